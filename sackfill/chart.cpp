@@ -1,0 +1,49 @@
+#include "chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+int roundEven(double value) {
+    // The default floating-point rounding mode rounds halves to even.
+    return static_cast<int>(std::nearbyint(value));
+}
+
+Rgb rampColour(double ratio, double minRatio, double maxRatio) {
+    constexpr int low = 80;
+    constexpr int span = 175;
+    const double mid = (minRatio + maxRatio) / 2;
+    if (mid - minRatio <= 1e-30)
+        return {low, 255, low};
+    if (ratio < mid) {
+        const double t = std::clamp((ratio - minRatio) / (mid - minRatio), 0.0, 1.0);
+        return {low + roundEven(span * t), 255, low};
+    }
+    const double t = std::clamp((maxRatio - ratio) / (maxRatio - mid), 0.0, 1.0);
+    return {255, low + roundEven(span * t), low};
+}
+
+std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection, double capacity,
+                                int height) {
+    std::vector<ChartBar> bars;
+    bars.reserve(selection.size());
+    const auto& items = *problem.Items;
+    // bottom runs in doubles so that no sum of heights can overflow an int.
+    double bottom = height;
+    for (const auto index : selection) {
+        const TItem& item = items.at(index);
+        double share = item.Weight / capacity * height;
+        if (!std::isfinite(share))
+            share = share > 0 ? height : (share < 0 ? -height : 0);
+        const double top = bottom - std::nearbyint(std::clamp(share, -2.0 * height, 2.0 * height));
+        const auto row = [height](double y) { return static_cast<int>(std::clamp(y, 0.0, double(height))); };
+        bars.push_back({index, row(top), row(bottom),
+                        rampColour(item.Price / item.Weight, problem.MinRatio, problem.MaxRatio)});
+        bottom = std::clamp(top, -2.0 * height, 3.0 * height);
+    }
+    return bars;
+}
+
+LabelPos labelPosition(int width, const ChartBar& bar, int textWidth, int textHeight) {
+    return {roundEven(width / 2.0) - roundEven(textWidth / 2.0),
+            roundEven((bar.top + bar.bottom) / 2.0) - roundEven(textHeight / 2.0)};
+}

@@ -1,0 +1,72 @@
+#include "chart.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Problem problemOf(std::vector<TItem> items, double minRatio, double maxRatio) {
+    Problem p;
+    p.Items = std::make_shared<const std::vector<TItem>>(std::move(items));
+    p.MinRatio = minRatio;
+    p.MaxRatio = maxRatio;
+    return p;
+}
+
+TEST(Chart, RoundsHalvesToEven) {
+    EXPECT_EQ(roundEven(0.5), 0);
+    EXPECT_EQ(roundEven(1.5), 2);
+    EXPECT_EQ(roundEven(2.5), 2);
+    EXPECT_EQ(roundEven(-0.5), 0);
+    EXPECT_EQ(roundEven(2.6), 3);
+}
+
+TEST(Chart, ColourRamp) {
+    EXPECT_EQ(rampColour(2, 2, 10), (Rgb{80, 255, 80}));   // smallest ratio
+    EXPECT_EQ(rampColour(6, 2, 10), (Rgb{255, 255, 80}));  // middle
+    EXPECT_EQ(rampColour(10, 2, 10), (Rgb{255, 80, 80}));  // largest
+    EXPECT_EQ(rampColour(5, 2, 10), (Rgb{211, 255, 80}));  // 80 + Round(131.25)
+    EXPECT_EQ(rampColour(8, 2, 10), (Rgb{255, 168, 80}));  // 80 + Round(87.5), half to even
+    EXPECT_EQ(rampColour(3, 3, 3), (Rgb{80, 255, 80}));    // all equal
+    EXPECT_EQ(rampColour(1, 1, 1 + 1e-31), (Rgb{80, 255, 80}));
+}
+
+TEST(Chart, WorkedExampleBars) {
+    const Problem p = problemOf({{5, 10}, {4, 40}, {6, 30}}, 2, 10);
+    const auto bars = chartBars(p, {1, 2}, 10.5, 415);
+    ASSERT_EQ(bars.size(), 2u);
+    // 4 / 10.5 * 415 = 158.095...; 6 / 10.5 * 415 = 237.14...
+    EXPECT_EQ(bars[0].index, 1);
+    EXPECT_EQ(bars[0].bottom, 415);
+    EXPECT_EQ(bars[0].top, 415 - 158);
+    EXPECT_EQ(bars[0].colour, (Rgb{255, 80, 80}));
+    EXPECT_EQ(bars[1].index, 2);
+    EXPECT_EQ(bars[1].bottom, 257);
+    EXPECT_EQ(bars[1].top, 257 - 237);
+    EXPECT_EQ(bars[1].colour, (Rgb{211, 255, 80}));
+
+    const LabelPos label = labelPosition(318, bars[0], 7, 13);
+    EXPECT_EQ(label.x, 159 - 4); // Round(3.5) = 4
+    EXPECT_EQ(label.y, 336 - 6); // Round((257 + 415) / 2) = 336, Round(6.5) = 6
+}
+
+TEST(Chart, FullCapacityReachesTheTop) {
+    const Problem p = problemOf({{1, 1}, {1, 1}, {2, 1}}, 0.5, 1);
+    const auto bars = chartBars(p, {0, 1, 2}, 4, 400);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars.back().top, 0);
+}
+
+TEST(Chart, OddWeightsAndCapacitiesStayOnTheSurface) {
+    const Problem p = problemOf({{-5, 1}, {1e300, 1}, {3, 1}}, -0.2, 1);
+    for (const double capacity : {0.0, -4.0, 1e-300, 10.0}) {
+        SCOPED_TRACE(capacity);
+        for (const auto& bar : chartBars(p, {0, 1, 2}, capacity, 415)) {
+            EXPECT_GE(bar.top, 0);
+            EXPECT_LE(bar.top, 415);
+            EXPECT_GE(bar.bottom, 0);
+            EXPECT_LE(bar.bottom, 415);
+        }
+    }
+}
+
+} // namespace

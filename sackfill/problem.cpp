@@ -1,0 +1,197 @@
+#include "problem.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Reason = ProblemError::Reason;
+
+// Splits the file into tokens: runs of bytes above 32. Bytes 0 to 32 separate tokens, except
+// byte 26 (Ctrl-Z), which ends the data like the end of the file.
+class Tokenizer {
+public:
+    explicit Tokenizer(std::istream& in) : m_buffer(in.rdbuf()) {}
+
+    // The next token, or nothing when the data has ended.
+    std::optional<std::string> next() {
+        if (m_ended || !m_buffer)
+            return std::nullopt;
+        std::string token;
+        for (;;) {
+            const auto c = m_buffer->sbumpc();
+            if (c == std::char_traits<char>::eof() || c == 26) {
+                m_ended = true;
+                break;
+            }
+            if (c <= 32) {
+                if (token.empty())
+                    continue;
+                break;
+            }
+            // No number is anywhere near this long: stop before a binary file eats memory.
+            if (token.size() >= maxTokenLength)
+                throw ProblemError(Reason::BadNumber, "token too long");
+            token.push_back(static_cast<char>(c));
+        }
+        if (token.empty())
+            return std::nullopt;
+        return token;
+    }
+
+private:
+    static constexpr std::size_t maxTokenLength = 1 << 20;
+    std::streambuf* m_buffer;
+    bool m_ended = false;
+};
+
+std::string requireToken(Tokenizer& tokens) {
+    auto token = tokens.next();
+    if (!token)
+        throw ProblemError(Reason::MissingData, "the file ends too early");
+    return std::move(*token);
+}
+
+// A 32-bit signed integer: optional sign, then decimal digits, or hexadecimal digits after a
+// "$", "x" or "0x" prefix.
+std::int32_t parseCount(std::string_view text) {
+    const auto bad = [] { return ProblemError(Reason::BadNumber, "invalid item count"); };
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    for (std::string_view prefix : {"$", "0x", "0X", "x", "X"}) {
+        if (text.starts_with(prefix)) {
+            text.remove_prefix(prefix.size());
+            base = 16;
+            break;
+        }
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        throw bad();
+    std::int64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        throw bad();
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX)
+        throw bad();
+    return static_cast<std::int32_t>(value);
+}
+
+// A real number: optional sign, decimal digits with an optional fraction after ".", optional
+// exponent after "E" or "e". The decimal point is "." whatever the locale.
+double parseReal(std::string_view text) {
+    const auto bad = [] { return ProblemError(Reason::BadNumber, "invalid real number"); };
+    std::size_t pos = 0;
+    const auto digitsAt = [&](std::size_t from) {
+        std::size_t to = from;
+        while (to < text.size() && text[to] >= '0' && text[to] <= '9')
+            ++to;
+        return to - from;
+    };
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        negative = text[pos++] == '-';
+    const std::size_t mantissaStart = pos;
+    const std::size_t integerDigits = digitsAt(pos);
+    pos += integerDigits;
+    std::size_t fractionDigits = 0;
+    if (pos < text.size() && text[pos] == '.') {
+        fractionDigits = digitsAt(++pos);
+        pos += fractionDigits;
+    }
+    if (integerDigits + fractionDigits == 0)
+        throw bad();
+    const std::size_t mantissaEnd = pos;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        const std::size_t exponentDigits = digitsAt(pos);
+        if (exponentDigits == 0)
+            throw bad();
+        pos += exponentDigits;
+    }
+    if (pos != text.size())
+        throw bad();
+
+    double value = 0;
+    const char* first = text.data() + mantissaStart;
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Out of range is either an overflow, which is an error, or an underflow, which reads
+        // as 0. The first significant digit's decimal position, shifted by the exponent, tells
+        // them apart.
+        const std::string_view mantissa(first, mantissaEnd - mantissaStart);
+        const auto significant = mantissa.find_first_of("123456789");
+        const auto point = std::min(mantissa.find('.'), mantissa.size());
+        long long magnitude = static_cast<long long>(point) - static_cast<long long>(significant);
+        if (mantissaEnd < text.size()) {
+            long long exponent = 0;
+            std::string_view e = text.substr(mantissaEnd + 1);
+            const bool negativeExponent = e.front() == '-';
+            if (e.front() == '+' || e.front() == '-')
+                e.remove_prefix(1);
+            const auto [eEnd, eEc] = std::from_chars(e.data(), e.data() + e.size(), exponent);
+            if (eEc == std::errc::result_out_of_range)
+                exponent = 1'000'000'000;
+            magnitude += negativeExponent ? -exponent : exponent;
+        }
+        if (magnitude > 0)
+            throw ProblemError(Reason::BadNumber, "real number too large");
+        value = 0;
+    } else if (ec != std::errc{} || end != text.data() + text.size()) {
+        throw bad();
+    }
+    return negative ? -value : value;
+}
+
+double ratio(const TItem& item) {
+    if (item.Weight == 0)
+        throw ProblemError(Reason::ZeroWeight, "an item weighs 0");
+    const double r = item.Price / item.Weight;
+    if (!std::isfinite(r))
+        throw ProblemError(Reason::BadRatio, "an item's price per weight overflows");
+    return r;
+}
+
+} // namespace
+
+Problem readProblem(std::istream& in) {
+    Tokenizer tokens(in);
+    const std::int32_t count = parseCount(requireToken(tokens));
+    if (count < 1 || count > maxItemCount)
+        throw ProblemError(Reason::BadCount, "the item count is outside 1 to 65535");
+
+    Problem problem;
+    problem.Capacity = parseReal(requireToken(tokens));
+    std::vector<TItem> items(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].Weight = parseReal(requireToken(tokens));
+        items[i].Price = parseReal(requireToken(tokens));
+        const double r = ratio(items[i]);
+        if (i == 0 || r > problem.MaxRatio)
+            problem.MaxRatio = r;
+        if (i == 0 || r < problem.MinRatio)
+            problem.MinRatio = r;
+    }
+    problem.Items = std::make_shared<const std::vector<TItem>>(std::move(items));
+    return problem;
+}
+
+Problem loadProblem(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ProblemError(Reason::CannotOpen, "the file cannot be opened");
+    Problem problem = readProblem(in);
+    if (in.bad())
+        throw ProblemError(Reason::CannotOpen, "the file cannot be read");
+    return problem;
+}

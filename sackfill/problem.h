@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// One knapsack item.
+struct TItem {
+    double Weight = 0;
+    double Price = 0;
+};
+
+// The items of a problem, shared read-only between the window and the search; an item is
+// known by its position, counted from 0 in file order.
+using TSeznam = std::shared_ptr<const std::vector<TItem>>;
+
+// A loaded knapsack problem. The ratios are Price / Weight over all items.
+struct Problem {
+    TSeznam Items = std::make_shared<const std::vector<TItem>>();
+    double Capacity = 0;
+    double MinRatio = 0;
+    double MaxRatio = 0;
+};
+
+// Why a problem file was rejected.
+class ProblemError : public std::runtime_error {
+public:
+    enum class Reason {
+        CannotOpen,  // the file cannot be opened or read
+        BadNumber,   // a token is not a number of the kind expected
+        BadCount,    // the item count is outside 1 ... 65535
+        MissingData, // the data ends before the count, the capacity and every pair
+        ZeroWeight,  // an item weighs 0, so its ratio is undefined
+        BadRatio,    // an item's ratio overflows a double
+    };
+    ProblemError(Reason reason, const char* what) : std::runtime_error(what), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
+// Largest item count a problem may have.
+inline constexpr std::int32_t maxItemCount = 65535;
+
+// Reads a problem from the bytes of a problem file; throws ProblemError.
+Problem readProblem(std::istream& in);
+
+// Reads the problem file at path; throws ProblemError.
+Problem loadProblem(const std::filesystem::path& path);
