@@ -1,9 +1,11 @@
 // sackfill: solves 0/1 knapsack problems exactly and shows the chosen items as a chart.
 
+#include "Hlavni.h"
 #include "problem.h"
 #include "search.h"
 #include "texts.h"
 
+#include <QApplication>
 #include <QLocale>
 
 #include <atomic>
@@ -46,6 +48,17 @@ int main(int argc, char** argv) {
         }
         return solveHeadless(argv[2]);
     }
-    std::fputs(usage, stderr);
-    return 2;
+
+    QApplication app(argc, argv);
+    // Qt has taken its own options; what is left is at most the file to open.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    TShow Show;
+    Show.show();
+    if (args.size() == 2)
+        Show.loadFile(args[1]);
+    return app.exec();
 }

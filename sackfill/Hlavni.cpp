@@ -1,0 +1,214 @@
+#include "Hlavni.h"
+
+#include "chart.h"
+#include "rekurze.h"
+#include "texts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int chartWidth = 318;
+constexpr int chartHeight = 415;
+constexpr int statusHeight = 19;
+
+struct PanelSpec {
+    int width;
+    bool sunken;
+    const char* text;
+};
+
+// The status bar panels: status word, price, item count and time, each after its label.
+constexpr std::array<PanelSpec, 7> panelSpecs{{
+    {50, true, ""},
+    {33, false, "Cena:"},
+    {70, true, ""},
+    {55, false, "Předmětů:"},
+    {20, true, ""},
+    {26, false, "Čas:"},
+    {50, true, ""},
+}};
+
+QColor toColor(const Rgb& c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+} // namespace
+
+TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_dialogs(std::move(dialogs)) {
+    setObjectName(QStringLiteral("Show"));
+    setWindowTitle(QStringLiteral("sackfill"));
+    // The fixed panel widths fit a narrow dialog font; this one is metric-compatible with it.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    Obsazeni = new QLabel(this);
+    Obsazeni->setObjectName(QStringLiteral("Obsazeni"));
+    Obsazeni->setFixedSize(chartWidth, chartHeight);
+    Obsazeni->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCentralWidget(Obsazeni);
+
+    QStatusBar* StatusBar = statusBar();
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    StatusBar->setFixedHeight(statusHeight);
+    // The panels sit side by side from the left edge. QStatusBar's own layout puts spacing
+    // around its items, so the row of panels is placed by hand; the window never resizes.
+    auto* row = new QWidget(StatusBar);
+    row->setGeometry(0, 0, chartWidth, statusHeight);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    for (std::size_t i = 0; i < panelSpecs.size(); ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(panelSpecs[i].text), row);
+        panel->setObjectName(QStringLiteral("panel%1").arg(i));
+        panel->setFixedSize(panelSpecs[i].width, statusHeight);
+        panel->setFrameStyle(panelSpecs[i].sunken ? (QFrame::Panel | QFrame::Sunken)
+                                                  : QFrame::NoFrame);
+        panel->setIndent(2);
+        rowLayout->addWidget(panel);
+        m_panels[i] = panel;
+    }
+    rowLayout->addStretch();
+
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* Soubor1 = MainMenu1->addMenu(QStringLiteral("&Soubor"));
+    Soubor1->setObjectName(QStringLiteral("Soubor1"));
+    Open = Soubor1->addAction(QStringLiteral("Otevřít"), QKeySequence(Qt::Key_F3), this,
+                              &TShow::OpenClick);
+    Save = Soubor1->addAction(QStringLiteral("Uložit obrázek"));
+    Save->setShortcut(QKeySequence(Qt::Key_F2));
+    Konec1 = Soubor1->addAction(QStringLiteral("Konec"), QKeySequence(Qt::ALT | Qt::Key_X), this,
+                                &TShow::StopClick);
+    QMenu* Program1 = MainMenu1->addMenu(QStringLiteral("&Program"));
+    Program1->setObjectName(QStringLiteral("Program1"));
+    Start = Program1->addAction(QStringLiteral("Start"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                                &TShow::StartClick);
+    Stop = Program1->addAction(QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
+                               &TShow::stopit);
+    Open->setObjectName(QStringLiteral("Open"));
+    Save->setObjectName(QStringLiteral("Save"));
+    Konec1->setObjectName(QStringLiteral("Konec1"));
+    Start->setObjectName(QStringLiteral("Start"));
+    Stop->setObjectName(QStringLiteral("Stop"));
+
+    // FormCreate
+    Stop->setEnabled(false);
+
+    move(196, 66);
+    setFixedSize(sizeHint());
+}
+
+TShow::~TShow() = default;
+
+void TShow::OpenClick() {
+    const QString path = m_dialogs->openFileName(this);
+    if (path.isEmpty())
+        return;
+    loadFile(path);
+}
+
+void TShow::loadFile(const QString& path) {
+    try {
+        // Parsed apart and assigned whole, so a failed load leaves the problem as it was.
+        m_problem = loadProblem(QFile::encodeName(path).toStdString());
+    } catch (const ProblemError&) {
+        m_dialogs->warning(this, loadFailedText);
+    }
+    Start->setEnabled(true);
+}
+
+void TShow::StartClick() {
+    Start->setEnabled(false);
+    Stop->setEnabled(true);
+    Open->setEnabled(false);
+    m_panels[0]->setText(QStringLiteral("Počítám"));
+    Worker = new TRekurze(m_problem.Items, m_problem.Capacity, this,
+                          [this](const SearchResult& result, double capacity) {
+                              if (!m_closing)
+                                  ShowResult(result, capacity);
+                          });
+}
+
+void TShow::stopit() {
+    Stop->setEnabled(false);
+    if (Worker)
+        Worker->StopRequested = true;
+}
+
+void TShow::StopClick() {
+    close();
+}
+
+void TShow::ShowResult(const SearchResult& result, double capacity) {
+    m_showingResult = true;
+    const QLocale locale;
+    m_panels[6]->setText(elapsedText(result.Elapsed, locale));
+    Start->setEnabled(true);
+    Stop->setEnabled(false);
+    m_panels[0]->setText(QStringLiteral("Hotovo"));
+    m_panels[2]->setText(priceText(result.BestPrice, locale));
+    m_panels[4]->setText(itemCountText(result));
+    drawChart(result, capacity);
+    m_dialogs->information(this, summaryText(result, locale));
+    Open->setEnabled(true);
+    m_showingResult = false;
+}
+
+void TShow::drawChart(const SearchResult& result, double capacity) {
+    QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(Obsazeni->font());
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(0, 0, chartWidth - 1, chartHeight - 1);
+
+    const QFontMetrics metrics(painter.font());
+    for (const ChartBar& bar : chartBars(m_problem, result.Selection, capacity, chartHeight)) {
+        const QColor colour = toColor(bar.colour);
+        if (bar.bottom > bar.top) {
+            painter.setPen(Qt::blue);
+            painter.setBrush(colour);
+            painter.drawRect(0, bar.top, chartWidth - 1, bar.bottom - bar.top - 1);
+        }
+        const QString label = QString::number(bar.index);
+        const QSize size(metrics.horizontalAdvance(label), metrics.height());
+        const LabelPos pos = labelPosition(chartWidth, bar, size.width(), size.height());
+        const QRect box(QPoint(pos.x, pos.y), size);
+        painter.fillRect(box, colour);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, label);
+    }
+    painter.end();
+    Obsazeni->setPixmap(QPixmap::fromImage(image));
+}
+
+void TShow::closeEvent(QCloseEvent* event) {
+    if (m_showingResult) {
+        // The worker is blocked on this very call; the summary box must be closed first.
+        event->ignore();
+        return;
+    }
+    if (Worker) {
+        // Stop the search and let its hand-off return at once; the worker may be blocked on
+        // it already, so deliver it while waiting for the thread to end.
+        m_closing = true;
+        Worker->StopRequested = true;
+        while (!Worker->wait(QDeadlineTimer(10)))
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        delete Worker;
+    }
+    event->accept();
+}

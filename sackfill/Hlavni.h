@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dialogs.h"
+#include "problem.h"
+#include "search.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QLabel;
+class TRekurze;
+
+// The main window of sackfill: loads a problem, runs and stops the search, shows the result.
+class TShow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TShow(std::unique_ptr<Dialogs> dialogs = std::make_unique<QtDialogs>(),
+                   QWidget* parent = nullptr);
+    ~TShow() override;
+
+    // Asks for a problem file and loads it.
+    void OpenClick();
+    // Loads the problem file at path as if it had been chosen in the dialog: on failure warns
+    // and keeps the previous problem. Enables Start either way.
+    void loadFile(const QString& path);
+    // Starts a search of the loaded problem on a worker thread.
+    void StartClick();
+    // Asks the running search to stop; its best result so far is shown as usual.
+    void stopit();
+    // Closes the window, which ends the program.
+    void StopClick();
+    // Shows a finished search: status bar, chart, summary box. Called on the GUI thread while
+    // the worker waits.
+    void ShowResult(const SearchResult& result, double capacity);
+
+    const Problem& problem() const { return m_problem; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void drawChart(const SearchResult& result, double capacity);
+
+    std::unique_ptr<Dialogs> m_dialogs;
+    Problem m_problem;
+    QPointer<TRekurze> Worker;
+    bool m_closing = false;
+    bool m_showingResult = false;
+
+    QLabel* Obsazeni;
+    std::array<QLabel*, 7> m_panels{};
+    QAction* Open;
+    QAction* Save;
+    QAction* Konec1;
+    QAction* Start;
+    QAction* Stop;
+};

@@ -1,0 +1,251 @@
+#include "Hlavni.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Answers the window's dialogs without showing any: files come from a queue, boxes are
+// recorded, and onInformation runs while the summary box would be open.
+class FakeDialogs : public Dialogs {
+public:
+    QStringList files;
+    QStringList warnings;
+    QStringList informations;
+    std::function<void()> onInformation;
+
+    QString openFileName(QWidget*) override { return files.isEmpty() ? QString() : files.takeFirst(); }
+    void warning(QWidget*, const QString& text) override { warnings << text; }
+    void information(QWidget*, const QString& text) override {
+        informations << text;
+        if (onInformation)
+            onInformation();
+    }
+};
+
+const QString example = QStringLiteral(EXAMPLES "/priklad.txt");
+const QString longSearch = QStringLiteral(EXAMPLES "/ctyricet.txt");
+
+} // namespace
+
+class TstHlavni : public QObject {
+    Q_OBJECT
+
+private:
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<TShow> show;
+
+    QAction* action(const char* name) { return show->findChild<QAction*>(QLatin1String(name)); }
+    QLabel* panel(int i) { return show->findChild<QLabel*>(QStringLiteral("panel%1").arg(i)); }
+    QImage chart() { return show->findChild<QLabel*>(QStringLiteral("Obsazeni"))->pixmap().toImage(); }
+    QString states() {
+        QString s;
+        for (const char* name : {"Open", "Start", "Stop"})
+            s += action(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+    void open(const QString& path) {
+        dialogs->files << path;
+        show->OpenClick();
+    }
+    // Starts a search and waits until its summary box has been answered.
+    void runSearch() {
+        const auto before = dialogs->informations.size();
+        show->StartClick();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->informations.size(), before + 1, 20000);
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+    }
+
+private slots:
+    void init() {
+        QLocale::setDefault(QLocale::c());
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        show = std::make_unique<TShow>(std::move(fake));
+        show->show();
+        QVERIFY(QTest::qWaitForWindowExposed(show.get()));
+    }
+    void cleanup() { show.reset(); }
+
+    void layoutAndInitialState() {
+        QCOMPARE(show->windowTitle(), QStringLiteral("sackfill"));
+        QCOMPARE(show->minimumSize(), show->maximumSize());
+        QVERIFY(!(show->windowFlags() & Qt::WindowMaximizeButtonHint));
+        auto* image = show->findChild<QLabel*>(QStringLiteral("Obsazeni"));
+        QCOMPARE(image->size(), QSize(318, 415));
+        QVERIFY(image->pixmap().isNull());
+        QCOMPARE(show->statusBar()->height(), 19);
+        QCOMPARE(show->width(), 318);
+
+        const int widths[] = {50, 33, 70, 55, 20, 26, 50};
+        const char* texts[] = {"", "Cena:", "", "Předmětů:", "", "Čas:", ""};
+        int x = panel(0)->mapTo(show.get(), QPoint(0, 0)).x();
+        QCOMPARE(x, 0);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(panel(i)->width(), widths[i]);
+            QCOMPARE(panel(i)->text(), QString::fromUtf8(texts[i]));
+            QCOMPARE(panel(i)->mapTo(show.get(), QPoint(0, 0)).x(), x);
+            QCOMPARE(panel(i)->frameShadow() == QFrame::Sunken, texts[i][0] == 0);
+            // Every label fits its panel in the window's font.
+            QVERIFY(panel(i)->fontMetrics().horizontalAdvance(panel(i)->text()) <=
+                    panel(i)->contentsRect().width() - panel(i)->indent());
+            x += widths[i];
+        }
+        QVERIFY(panel(6)->fontMetrics().horizontalAdvance(QStringLiteral("00:00:03")) <=
+                panel(6)->contentsRect().width() - panel(6)->indent());
+
+        QCOMPARE(action("Open")->text(), QStringLiteral("Otevřít"));
+        QCOMPARE(action("Open")->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(action("Save")->text(), QStringLiteral("Uložit obrázek"));
+        QCOMPARE(action("Save")->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(action("Konec1")->text(), QStringLiteral("Konec"));
+        QCOMPARE(action("Konec1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+        QCOMPARE(action("Start")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(action("Stop")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QCOMPARE(states(), QStringLiteral("110"));
+    }
+
+    void loadAndCancel() {
+        open(example);
+        QVERIFY(dialogs->warnings.isEmpty());
+        QCOMPARE(show->problem().Items->size(), std::size_t{3});
+        QCOMPARE(show->problem().Capacity, 10.5);
+        QCOMPARE(states(), QStringLiteral("110"));
+
+        show->OpenClick(); // cancelled
+        QCOMPARE(show->problem().Items->size(), std::size_t{3});
+        QVERIFY(dialogs->warnings.isEmpty());
+    }
+
+    void failedLoadKeepsEverything() {
+        open(example);
+        runSearch();
+        const QImage chartBefore = chart();
+        const QString priceBefore = panel(2)->text();
+        const auto itemsBefore = show->problem().Items;
+
+        QTemporaryDir dir;
+        QFile bad(dir.filePath(QStringLiteral("bad.txt")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("2 10 1 1 0 5");
+        bad.close();
+        for (const QString& path : {bad.fileName(), dir.filePath(QStringLiteral("missing.txt"))}) {
+            open(path);
+            QCOMPARE(dialogs->warnings.constLast(),
+                     QStringLiteral("Chyba ve vstupním souboru, zadání nenačteno"));
+            QCOMPARE(show->problem().Items, itemsBefore);
+            QCOMPARE(show->problem().Capacity, 10.5);
+            QCOMPARE(show->problem().MinRatio, 2.0);
+            QCOMPARE(show->problem().MaxRatio, 10.0);
+            QCOMPARE(panel(2)->text(), priceBefore);
+            QCOMPARE(chart(), chartBefore);
+            QCOMPARE(states(), QStringLiteral("110"));
+        }
+    }
+
+    void searchShowsResult() {
+        open(example);
+        QString during;
+        dialogs->onInformation = [&] {
+            during = states() + panel(0)->text() + QLatin1Char('|') + panel(2)->text() +
+                     QLatin1Char('|') + panel(4)->text() + QLatin1Char('|') + panel(6)->text();
+        };
+        show->StartClick();
+        QCOMPARE(states(), QStringLiteral("001"));
+        QCOMPARE(panel(0)->text(), QStringLiteral("Počítám"));
+        QTRY_COMPARE(dialogs->informations.size(), 1);
+        QCOMPARE(during, QStringLiteral("010Hotovo|70.000|2|00:00:00"));
+        QCOMPARE(dialogs->informations.constFirst(),
+                 QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70"));
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+
+        // Item 1 (largest ratio) sits at the bottom, 158 rows tall; item 2 above it, 237 rows.
+        const QImage image = chart();
+        QCOMPARE(image.size(), QSize(318, 415));
+        QCOMPARE(QColor(image.pixel(10, 400)), QColor(255, 80, 80));
+        QCOMPARE(QColor(image.pixel(10, 260)), QColor(255, 80, 80));
+        QCOMPARE(QColor(image.pixel(10, 254)), QColor(211, 255, 80));
+        QCOMPARE(QColor(image.pixel(10, 22)), QColor(211, 255, 80));
+        QCOMPARE(QColor(image.pixel(10, 10)), QColor(Qt::white));
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::black));
+        QCOMPARE(QColor(image.pixel(317, 5)), QColor(Qt::black));
+        QCOMPARE(QColor(image.pixel(10, 257)), QColor(Qt::blue));
+    }
+
+    void decimalSeparatorFollowsTheLocale() {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        open(QStringLiteral(EXAMPLES "/realny.txt"));
+        runSearch();
+        QVERIFY(panel(2)->text().contains(QLatin1Char(',')));
+        QVERIFY(dialogs->informations.constLast().contains(QLatin1Char(',')));
+    }
+
+    void stopDuringALongSearch() {
+        open(longSearch);
+        show->StartClick();
+        QTest::qWait(100);
+        QCOMPARE(panel(0)->text(), QStringLiteral("Počítám"));
+        show->stopit();
+        QCOMPARE(states(), QStringLiteral("000"));
+        QTRY_COMPARE(dialogs->informations.size(), 1);
+        QCOMPARE(panel(0)->text(), QStringLiteral("Hotovo"));
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+        QVERIFY(dialogs->informations.constFirst().startsWith(QStringLiteral("Hotovo\rPředměty: ")));
+    }
+
+    void secondStartReplacesTheResult() {
+        open(example);
+        runSearch();
+        const QImage first = chart();
+        open(QStringLiteral(EXAMPLES "/dvacetdva.txt"));
+        runSearch();
+        QCOMPARE(panel(2)->text(), QStringLiteral("1111.000"));
+        QCOMPARE(panel(4)->text(), QStringLiteral("14"));
+        QVERIFY(chart() != first);
+    }
+
+    void startWithNothingLoaded() {
+        runSearch();
+        QCOMPARE(dialogs->informations.constFirst(), QStringLiteral("Hotovo\rPředměty: \rCena: 0"));
+        QCOMPARE(panel(4)->text(), QStringLiteral("0"));
+        QCOMPARE(QColor(chart().pixel(10, 400)), QColor(Qt::white));
+    }
+
+    void shortcuts() {
+        show->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(show.get()));
+        QTest::keyClick(show.get(), Qt::Key_F2);
+        QVERIFY(dialogs->warnings.isEmpty());
+        QVERIFY(dialogs->informations.isEmpty());
+
+        open(longSearch);
+        QTest::keyClick(show.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(states(), QStringLiteral("001"));
+        dialogs->files << example;
+        QTest::keyClick(show.get(), Qt::Key_F3); // disabled: no dialog, no load
+        QCOMPARE(dialogs->files.size(), 1);
+        QTest::keyClick(show.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_COMPARE(dialogs->informations.size(), 1);
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+    }
+
+    void closeDuringASearch() {
+        open(longSearch);
+        show->StartClick();
+        QTest::qWait(50);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(show->close());
+        QVERIFY(timer.elapsed() < 5000);
+        QTest::qWait(50);
+        QVERIFY(dialogs->informations.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstHlavni)
+#include "tst_hlavni.moc"
