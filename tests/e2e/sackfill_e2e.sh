@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Drives the real sackfill window with the keyboard: open the example through the dialog,
+# start, read the chart off a screenshot, close the summary, quit; then quit during a search.
+#   sackfill_e2e.sh SACKFILL EXAMPLES_FOLDER [SCREENSHOT]
+set -euo pipefail
+sackfill=$1
+examples=$2
+. "$(dirname "$0")/xsession.sh"
+
+"$sackfill" &
+app=$!
+main=$(wait_window '^sackfill$')
+focus "$main"
+xdotool key F3
+dialog=$(wait_window '^Otev')
+focus "$dialog"
+xdotool type --delay 5 "$examples/priklad.txt"
+xdotool key Return
+wait_no_window '^Otev'
+focus "$main"
+xdotool key ctrl+s
+box=$(wait_window '^Information$')
+sleep 0.3
+import -window root "$work/result.png"
+[ $# -ge 3 ] && import -window "$main" "$3"
+
+red=$(count_colour "$work/result.png" FF5050)   # item 1, largest ratio: 318 x 158 rows
+green=$(count_colour "$work/result.png" D3FF50) # item 2: 318 x 237 rows, partly under the box
+echo "item 1 pixels: $red, item 2 pixels: $green"
+[ "$red" -gt 30000 ] || fail "item 1 colour missing from the chart"
+[ "$green" -gt 20000 ] || fail "item 2 colour missing from the chart"
+
+focus "$box"
+xdotool key Return
+wait_no_window '^Information$'
+focus "$main"
+xdotool key alt+x
+status=$(wait_exit "$app" 10)
+[ "$status" -eq 0 ] || fail "exit status $status after Alt+X"
+
+# Alt+X during a search that would run for hours ends the program at once.
+"$sackfill" "$examples/ctyricet.txt" &
+app=$!
+main=$(wait_window '^sackfill$')
+focus "$main"
+xdotool key ctrl+s
+sleep 0.5
+kill -0 "$app" || fail "sackfill ended before Alt+X"
+xdotool key alt+x
+status=$(wait_exit "$app" 5)
+[ "$status" -eq 0 ] || fail "exit status $status after Alt+X during a search"
+echo "2 passed, 0 failed"

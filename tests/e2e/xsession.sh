@@ -1,0 +1,67 @@
+# Sourced by the end-to-end tests: starts a private Xvfb server for this shell and helpers to
+# drive windows on it with the keyboard.
+
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits until a visible window whose title matches the pattern exists; prints its id.
+wait_window() {
+    for _ in $(seq 100); do
+        local id
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled $1"
+}
+
+# Waits until no visible window's title matches the pattern.
+wait_no_window() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window titled $1 is still open"
+}
+
+# Gives the keyboard focus to a window (there is no window manager to do it).
+focus() {
+    xdotool windowfocus --sync "$1"
+    sleep 0.2
+}
+
+# Waits at most $2 seconds for process $1 to end; prints its exit status.
+wait_exit() {
+    for _ in $(seq $(($2 * 10))); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            local status=0
+            wait "$1" || status=$?
+            echo "$status"
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$1"
+    fail "process did not end within $2 s"
+}
+
+# Number of pixels of colour #RRGGBB in an image.
+count_colour() {
+    convert "$1" -format %c histogram:info:- | awk -v c="#$2" 'toupper($3) == c { n += $1 } END { print n + 0 }'
+}
