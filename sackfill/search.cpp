@@ -1,28 +1,48 @@
 #include "search.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+// Which combination wins. The enumeration checks combinations in post-order and keeps the
+// first one of the highest price. Post-order puts a combination after its extensions and,
+// where two differ first at some item, the one holding that item first. So the result is,
+// among the combinations of the highest price, the one whose 0/1 vector in item order is
+// lexicographically greatest. A binary search over items in index order that tries "take" before
+// "leave" meets combinations in exactly that order; with only strictly better prices recorded
+// and only subtrees cut that cannot hold one, it finds the same combination. Prices and
+// weights are summed in item order, as the enumeration sums them, so the doubles are the same.
 
 namespace {
 
-// One combination on the path of the enumeration: its last item, the totals including it,
-// and the next item to try as an extension.
-struct Frame {
-    std::size_t index;
-    double weight;
-    double price;
-    std::size_t next;
-};
+constexpr double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
 
-} // namespace
+TBatoh indicesOf(const std::vector<char>& taken) {
+    TBatoh selection;
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        if (taken[i])
+            selection.push_back(static_cast<std::uint16_t>(i));
+    return selection;
+}
 
-SearchResult Solve(const std::vector<TItem>& items, double capacity,
-                   const std::atomic<bool>& stopRequested) {
-    const auto start = std::chrono::steady_clock::now();
+// The plain enumeration of every fitting combination, for any problem. An explicit stack
+// keeps 65535 levels off the thread's stack.
+SearchResult enumerate(const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested) {
+    struct Frame {
+        std::size_t index;
+        double weight;
+        double price;
+        std::size_t next;
+    };
     const std::size_t n = items.size();
     SearchResult result;
-
-    // path[0] is the empty combination; path[d] for d >= 1 holds the d-th item of the current
-    // combination. An explicit stack keeps 65535 levels off the thread's stack.
+    // path[0] is the empty combination; path[d] holds the d-th item of the current one.
     std::vector<Frame> path;
     path.reserve(n + 1);
     path.push_back({0, 0.0, 0.0, 0});
@@ -54,9 +74,352 @@ SearchResult Solve(const std::vector<TItem>& items, double capacity,
         }
         path.pop_back();
     }
+    return result;
+}
 
+bool allWeightsPositiveAndFinite(const std::vector<TItem>& items, double capacity) {
+    return std::isfinite(capacity) && std::all_of(items.begin(), items.end(), [](const TItem& t) {
+               return t.Weight > 0 && std::isfinite(t.Weight) && std::isfinite(t.Price);
+           });
+}
+
+bool isInteger(double v) {
+    return std::isfinite(v) && v == std::trunc(v);
+}
+
+// The price of a selection as the enumeration sums it: in item order, rounded at every step.
+double priceOf(const std::vector<TItem>& items, const TBatoh& selection) {
+    double price = 0;
+    for (const auto i : selection)
+        price += items[i].Price;
+    return price;
+}
+
+// Item indices by decreasing price per weight.
+std::vector<std::uint32_t> byDecreasingRatio(const std::vector<TItem>& items) {
+    std::vector<std::uint32_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) {
+        return items[a].Price / items[a].Weight > items[b].Price / items[b].Weight;
+    });
+    return order;
+}
+
+// A feasible selection to start from: items by decreasing price per weight while they fit.
+SearchResult greedyStart(const std::vector<TItem>& items, double capacity,
+                         const std::vector<std::uint32_t>& byRatio) {
+    std::vector<char> taken(items.size(), 0);
+    double weight = 0;
+    for (const auto i : byRatio) {
+        if (items[i].Price <= 0)
+            break;
+        if (weight + items[i].Weight <= capacity) {
+            weight += items[i].Weight;
+            taken[i] = 1;
+        }
+    }
+    // The weight summed in item order can differ from the sum in ratio order by rounding:
+    // drop items from the end until it fits in item order too.
+    TBatoh selection = indicesOf(taken);
+    for (;;) {
+        double w = 0;
+        for (const auto i : selection)
+            w += items[i].Weight;
+        if (w <= capacity || selection.empty())
+            break;
+        selection.pop_back();
+    }
+    const double price = priceOf(items, selection);
+    if (price <= 0)
+        return {};
+    return {selection, price, 0};
+}
+
+// Branch and bound over the items in index order, "take" before "leave". The bound of a node
+// is the linear relaxation over the items not yet decided, which are always the items from
+// the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
+// so the greedy fill of the relaxation is one descent of the tree.
+class BranchAndBound {
+public:
+    BranchAndBound(const std::vector<TItem>& items, double capacity,
+                   const std::atomic<bool>& stopRequested)
+        : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_n(items.size()) {
+        m_byRatio = byDecreasingRatio(items);
+        m_greedy = greedyStart(items, capacity, m_byRatio);
+        m_position.assign(m_n, 0);
+        for (std::size_t k = 0; k < m_n; ++k)
+            m_position[m_byRatio[k]] = static_cast<std::uint32_t>(k + 1);
+        m_treeWeight.assign(m_n + 1, 0);
+        m_treePrice.assign(m_n + 1, 0);
+        m_inTree.assign(m_n, 0);
+
+        double absolutePrices = 0;
+        double totalWeight = 0;
+        bool integral = true;
+        for (std::size_t i = 0; i < m_n; ++i) {
+            const TItem& item = items[i];
+            absolutePrices += std::fabs(item.Price);
+            totalWeight += item.Weight;
+            integral = integral && isInteger(item.Price);
+            // Only an item that can ever fit and adds price can raise the bound.
+            if (item.Price > 0 && item.Weight <= capacity) {
+                m_inTree[i] = 1;
+                add(i, 1);
+            }
+        }
+        // Any rounded sum of k terms lies within k * u * (sum of magnitudes) of the exact sum;
+        // the bounds are widened by that much, for prices and for the room left.
+        const double terms = static_cast<double>(m_n) + 4;
+        m_priceSlack = terms * unitRoundoff * (absolutePrices + std::fabs(capacity));
+        m_weightSlack = terms * unitRoundoff * (totalWeight + std::fabs(capacity));
+        // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
+        // whole number and a bound can be rounded down.
+        m_integral = integral && absolutePrices < 9007199254740992.0;
+    }
+
+    // Runs the search; a node budget of 0 means none. Returns whether it finished: false when
+    // the budget ran out or a stop was requested.
+    bool run(std::uint64_t nodeBudget) {
+
+        struct Level {
+            double weight;
+            double price;
+            std::uint8_t state; // 0 entering, 1 take tried next, 2 leave next, 3 done
+        };
+        std::vector<Level> levels(m_n + 1);
+        std::vector<char> taken(m_n, 0);
+        levels[0] = {0, 0, 0};
+        std::size_t i = 0;
+        std::uint64_t nodes = 0;
+        for (;;) {
+            Level& level = levels[i];
+            if (level.state == 0) {
+                if (m_stop.load(std::memory_order_relaxed))
+                    return false;
+                if (nodeBudget && ++nodes > nodeBudget)
+                    return false;
+                if (i == m_n) {
+                    if (level.price > m_result.BestPrice) {
+                        m_result.BestPrice = level.price;
+                        m_result.Selection = indicesOf(taken);
+                    }
+                    level.state = 3;
+                } else {
+                    level.state = cannotImprove(level) ? 3 : 1;
+                }
+            }
+            if (level.state == 1) {
+                level.state = 2;
+                const double weight = level.weight + m_items[i].Weight;
+                if (weight <= m_capacity) {
+                    const double price = level.price + m_items[i].Price;
+                    taken[i] = 1;
+                    descend(i);
+                    levels[++i] = {weight, price, 0};
+                    continue;
+                }
+            }
+            if (level.state == 2) {
+                level.state = 3;
+                taken[i] = 0;
+                descend(i);
+                levels[++i] = {level.weight, level.price, 0};
+                continue;
+            }
+            if (i == 0) {
+                m_complete = true;
+                return true;
+            }
+            --i;
+            ascend(i);
+        }
+    }
+
+    // The result; before the search has finished, the better of the best recorded so far and
+    // the greedy start.
+    SearchResult result() const {
+        if (!m_complete && m_greedy.BestPrice > m_result.BestPrice)
+            return m_greedy;
+        return m_result;
+    }
+
+private:
+    void add(std::size_t item, int sign) {
+        const double w = sign * m_items[item].Weight;
+        const double p = sign * m_items[item].Price;
+        for (std::size_t k = m_position[item]; k <= m_n; k += k & (~k + 1)) {
+            m_treeWeight[k] += w;
+            m_treePrice[k] += p;
+        }
+    }
+    void descend(std::size_t item) {
+        if (m_inTree[item])
+            add(item, -1);
+    }
+    void ascend(std::size_t item) {
+        if (m_inTree[item])
+            add(item, 1);
+    }
+
+    // The relaxation's value over the items still in the tree with the given room.
+    double relaxation(double room) const {
+        if (room <= 0)
+            return 0;
+        std::size_t pos = 0;
+        double weight = 0;
+        double price = 0;
+        for (std::size_t step = std::bit_floor(m_n); step > 0; step >>= 1) {
+            const std::size_t next = pos + step;
+            if (next <= m_n && weight + m_treeWeight[next] <= room) {
+                pos = next;
+                weight += m_treeWeight[next];
+                price += m_treePrice[next];
+            }
+        }
+        // Removed items weigh 0, so the descent stops right before the break item.
+        if (pos < m_n) {
+            const TItem& breakItem = m_items[m_byRatio[pos]];
+            price += (room - weight) * (breakItem.Price / breakItem.Weight);
+        }
+        return price;
+    }
+
+    template <typename Level>
+    bool cannotImprove(const Level& level) const {
+        double bound = level.price + relaxation(m_capacity - level.weight + m_weightSlack);
+        bound += m_priceSlack + 8 * unitRoundoff * std::fabs(bound);
+        if (m_integral)
+            bound = std::floor(bound);
+        // Cut where no completion can beat the best recorded, or reach a price that is known
+        // to be reachable (so the optimum lies elsewhere).
+        return bound <= m_result.BestPrice || bound < m_greedy.BestPrice;
+    }
+
+    const std::vector<TItem>& m_items;
+    double m_capacity;
+    const std::atomic<bool>& m_stop;
+    std::size_t m_n;
+    std::vector<std::uint32_t> m_byRatio;  // item indices by decreasing price per weight
+    std::vector<std::uint32_t> m_position; // an item's 1-based place in m_byRatio
+    std::vector<double> m_treeWeight;
+    std::vector<double> m_treePrice;
+    std::vector<char> m_inTree;
+    double m_priceSlack = 0;
+    double m_weightSlack = 0;
+    bool m_integral = false;
+    SearchResult m_greedy; // reachable, so the optimum is at least its price
+    SearchResult m_result;
+    bool m_complete = false;
+};
+
+// Size limits of the dynamic program: its table has a bit per item and room (64 MiB at most),
+// its two rows eight bytes per room.
+constexpr double maxTableCells = double(std::uint64_t{1} << 29);
+constexpr double maxRoom = double(std::uint64_t{1} << 22);
+
+// The room of the dynamic program, or nothing when it does not apply: integer weights and
+// prices with exact sums, and a table of at most maxTableCells.
+std::optional<std::uint64_t> tableRoom(const std::vector<TItem>& items, double capacity) {
+    if (!allWeightsPositiveAndFinite(items, capacity) || capacity < 0)
+        return std::nullopt;
+    double totalWeight = 0;
+    double absolutePrices = 0;
+    for (const TItem& item : items) {
+        if (!isInteger(item.Weight) || !isInteger(item.Price))
+            return std::nullopt;
+        totalWeight += item.Weight;
+        absolutePrices += std::fabs(item.Price);
+    }
+    constexpr double exact = 9007199254740992.0;
+    if (totalWeight >= exact || absolutePrices >= exact)
+        return std::nullopt;
+    const double room = std::min(std::floor(capacity), totalWeight);
+    if (room >= maxRoom || (room + 1) * static_cast<double>(items.size()) > maxTableCells)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(room);
+}
+
+// Dynamic programming over the room for integer problems. best[c] is the highest price of the
+// items from i on within room c; row i of the table marks the rooms where taking item i still
+// reaches that price. Walking the items forward and taking each item whenever its mark allows
+// gives the lexicographically greatest optimal selection. Returns nothing after a stop.
+std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items,
+                                               std::uint64_t room,
+                                               const std::atomic<bool>& stopRequested) {
+    const std::size_t n = items.size();
+    const std::size_t width = room + 1;
+    const std::size_t words = (width + 63) / 64;
+    std::vector<std::uint64_t> table(n * words, 0);
+    std::vector<std::int64_t> best(width, 0);
+    std::vector<std::int64_t> next(width, 0);
+    for (std::size_t i = n; i-- > 0;) {
+        if (stopRequested.load(std::memory_order_relaxed))
+            return std::nullopt;
+        const auto w = static_cast<std::uint64_t>(items[i].Weight);
+        const auto p = static_cast<std::int64_t>(items[i].Price);
+        std::uint64_t* row = table.data() + i * words;
+        std::copy(best.begin(), best.begin() + static_cast<long>(std::min(w, width)), next.begin());
+        for (std::size_t c = w; c < width; ++c) {
+            const std::int64_t take = best[c - w] + p;
+            const bool takeIt = take >= best[c];
+            next[c] = takeIt ? take : best[c];
+            row[c / 64] |= std::uint64_t{takeIt} << (c % 64);
+        }
+        best.swap(next);
+    }
+    SearchResult result;
+    if (best[room] <= 0)
+        return result;
+    std::size_t c = room;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (table[i * words + c / 64] >> (c % 64) & 1) {
+            result.Selection.push_back(static_cast<std::uint16_t>(i));
+            c -= static_cast<std::size_t>(items[i].Weight);
+        }
+    }
+    result.BestPrice = priceOf(items, result.Selection);
+    return result;
+}
+
+SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
+                                double capacity, const std::atomic<bool>& stopRequested) {
+    if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
+        return enumerate(items, capacity, stopRequested);
+    const auto room = tableRoom(items, capacity);
+    if (method == SearchMethod::DynamicProgramming) {
+        if (!room)
+            return enumerate(items, capacity, stopRequested);
+        if (auto result = dynamicProgramming(items, *room, stopRequested))
+            return *result;
+        return greedyStart(items, capacity, byDecreasingRatio(items));
+    }
+
+    BranchAndBound search(items, capacity, stopRequested);
+    // Most problems fall to the branch and bound at once. Those that do not (many items of
+    // nearly equal price per weight) go to the dynamic program when it applies.
+    const bool tryTableFirst = method == SearchMethod::Auto && room;
+    const std::uint64_t budget =
+        tryTableFirst ? std::max<std::uint64_t>(1'000'000, 50 * items.size()) : 0;
+    if (search.run(budget) || !tryTableFirst || stopRequested)
+        return search.result();
+    if (auto result = dynamicProgramming(items, *room, stopRequested))
+        return *result;
+    return search.result();
+}
+
+} // namespace
+
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested) {
+    const auto start = std::chrono::steady_clock::now();
+    SearchResult result = solveWithoutTiming(method, items, capacity, stopRequested);
     const std::chrono::duration<double, std::ratio<86400>> elapsed =
         std::chrono::steady_clock::now() - start;
     result.Elapsed = elapsed.count();
     return result;
+}
+
+SearchResult Solve(const std::vector<TItem>& items, double capacity,
+                   const std::atomic<bool>& stopRequested) {
+    return SolveWith(SearchMethod::Auto, items, capacity, stopRequested);
 }

@@ -24,5 +24,21 @@ struct SearchResult {
 // post-order (every extension before the combination it extends), a combination that exceeds
 // the capacity is not extended, and only a strictly higher price replaces the best. Once
 // stopRequested is set, the search ends quickly with the best recorded so far.
+//
+// Problems with negative weights or non-finite values are enumerated; all others are solved by
+// a branch and bound in the same item order whose bounds are safe for rounded sums, and
+// integer problems of moderate size by dynamic programming when that is faster.
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested);
+
+// The ways Solve can search; all give the same result where they apply.
+enum class SearchMethod {
+    Auto,               // what Solve does
+    Enumerate,          // every fitting combination: applies to every problem
+    BranchAndBound,     // non-negative weights and finite values
+    DynamicProgramming, // integer weights and prices, with a table small enough to hold
+};
+
+// Solves with the given method, or by enumeration where that method does not apply.
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested);

@@ -1,47 +1,16 @@
+#include "enumerator.h"
 #include "search.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <thread>
 
 namespace {
 
-// The enumeration written straight from its definition: recursive, depth first, every
-// extension in increasing index order, pruned on weight, post-order check, strict improvement.
-struct Enumerator {
-    const std::vector<TItem>& items;
-    double capacity;
-    TBatoh current = TBatoh(items.size());
-    TBatoh best;
-    double bestPrice = 0;
-
-    void visit(std::size_t index, std::size_t depth, double weight, double price) {
-        weight += items[index].Weight;
-        if (weight > capacity)
-            return;
-        price += items[index].Price;
-        current[depth] = static_cast<std::uint16_t>(index);
-        for (std::size_t j = index + 1; j < items.size(); ++j)
-            visit(j, depth + 1, weight, price);
-        if (price > bestPrice) {
-            bestPrice = price;
-            best.assign(current.begin(), current.begin() + static_cast<long>(depth) + 1);
-        }
-    }
-
-    SearchResult run() {
-        for (std::size_t i = 0; i < items.size(); ++i)
-            visit(i, 0, 0, 0);
-        return {best, bestPrice, 0};
-    }
-};
-
-SearchResult solve(const std::vector<TItem>& items, double capacity) {
-    const std::atomic<bool> never{false};
-    return Solve(items, capacity, never);
-}
 
 struct Case {
     const char* name;
@@ -50,6 +19,15 @@ struct Case {
     TBatoh selection;
     double price;
 };
+
+const SearchMethod allMethods[] = {SearchMethod::Auto, SearchMethod::Enumerate,
+                                   SearchMethod::BranchAndBound,
+                                   SearchMethod::DynamicProgramming};
+
+SearchResult solveWith(SearchMethod method, const std::vector<TItem>& items, double capacity) {
+    const std::atomic<bool> never{false};
+    return SolveWith(method, items, capacity, never);
+}
 
 TEST(Search, KnownResults) {
     const std::vector<Case> cases = {
@@ -65,13 +43,19 @@ TEST(Search, KnownResults) {
         {"overweight prefix is never extended", {{5, 1}, {-4, 9}}, 2, {1}, 9},
         {"first of equal prices in post-order", {{1, 3}, {1, 3}, {1, 3}}, 1, {0}, 3},
         {"rounded sums decide", {{1, 0.1}, {1, 0.2}, {2, 0.3}}, 2, {0, 1}, 0.1 + 0.2},
+        {"rounding hides a negative price", {{1, -1e-20}, {1, 1e20}}, 2, {0, 1}, 1e20},
+        {"rounding hides a small price", {{1, 1e20}, {1, 1}}, 1, {0}, 1e20},
+        {"equal prices by different selections", {{1, 2}, {1, 2}, {2, 4}}, 2, {0, 1}, 4},
+        {"zero-price items fill the room", {{2, 5}, {1, 0}, {3, 0}, {1, 0}}, 4, {0, 1, 3}, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SearchResult r = solve(c.items, c.capacity);
-        EXPECT_EQ(r.Selection, c.selection);
-        EXPECT_EQ(r.BestPrice, c.price);
-        EXPECT_EQ(r.LastIndex(), static_cast<int>(c.selection.size()) - 1);
+        for (const auto method : allMethods) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << static_cast<int>(method));
+            const SearchResult r = solveWith(method, c.items, c.capacity);
+            EXPECT_EQ(r.Selection, c.selection);
+            EXPECT_EQ(r.BestPrice, c.price);
+            EXPECT_EQ(r.LastIndex(), static_cast<int>(c.selection.size()) - 1);
+        }
     }
 }
 
@@ -103,11 +87,80 @@ TEST(Search, MatchesThePlainEnumerationOnRandomProblems) {
         if (round % 7 == 0)
             capacity = total;
 
-        const SearchResult expected = Enumerator{items, capacity, TBatoh(items.size()), {}, 0}.run();
-        const SearchResult actual = solve(items, capacity);
-        ASSERT_EQ(actual.Selection, expected.Selection) << "round " << round;
-        ASSERT_EQ(actual.BestPrice, expected.BestPrice) << "round " << round;
+        const SearchResult expected = Enumerator(items, capacity).run();
+        for (const auto method : allMethods) {
+            const SearchResult actual = solveWith(method, items, capacity);
+            ASSERT_EQ(actual.Selection, expected.Selection)
+                << "round " << round << ", method " << static_cast<int>(method);
+            ASSERT_EQ(actual.BestPrice, expected.BestPrice) << "round " << round;
+        }
     }
+}
+
+// Problems of the standard generated classes (coefficients up to 100, capacity half the total
+// weight), integer and with three decimals, where ties and near-ties abound.
+TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
+    std::mt19937 random(99);
+    for (const int n : {20, 22, 24}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (const bool decimals : {false, true}) {
+                std::vector<TItem> items;
+                double total = 0;
+                const auto draw = [&](int low, int high) {
+                    const double v = std::uniform_int_distribution(low, high)(random);
+                    return decimals ? v + std::uniform_int_distribution(0, 999)(random) / 1000.0 : v;
+                };
+                for (int i = 0; i < n; ++i) {
+                    const double w = draw(1, 100);
+                    double p = w;                                            // subset sum
+                    if (kind == 0)
+                        p = draw(1, 100);                                    // uncorrelated
+                    if (kind == 1)
+                        p = std::max(1.0, w + draw(-10, 10));                // weakly correlated
+                    if (kind == 2)
+                        p = w + 10;                                          // strongly correlated
+                    items.push_back({w, p});
+                    total += w;
+                }
+                const double capacity = std::floor(total / 2);
+                const SearchResult expected = Enumerator(items, capacity).run();
+                for (const auto method : allMethods) {
+                    const SearchResult actual = solveWith(method, items, capacity);
+                    ASSERT_EQ(actual.Selection, expected.Selection)
+                        << "n " << n << ", class " << kind << ", decimals " << decimals
+                        << ", method " << static_cast<int>(method);
+                    ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+                }
+            }
+        }
+    }
+}
+
+TEST(Search, PublishedInstancesReachTheirOptima) {
+    std::ifstream list(KNAPSACK_INSTANCES "/optima.tsv");
+    std::string line;
+    int checked = 0;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        double optimum = 0;
+        fields >> name >> optimum;
+        SCOPED_TRACE(name);
+        const Problem p = loadProblem(KNAPSACK_INSTANCES "/" + name + ".txt");
+        const std::atomic<bool> never{false};
+        const SearchResult r = Solve(*p.Items, p.Capacity, never);
+        // The published optima are rounded to four decimals.
+        EXPECT_NEAR(r.BestPrice, optimum, 1e-4);
+        double weight = 0;
+        for (const auto i : r.Selection)
+            weight += (*p.Items)[i].Weight;
+        EXPECT_LE(weight, p.Capacity);
+        if (name.starts_with("f5_")) {
+            EXPECT_EQ(r.Selection, (TBatoh{2, 4, 6, 7, 9, 10, 11, 13, 14}));
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(Search, DeepestCombinationNeedsNoThreadStack) {
@@ -153,11 +206,20 @@ TEST(Search, StopFromAnotherThreadYieldsAValidBestSoFar) {
     EXPECT_GT(result.Elapsed, 0);
 }
 
-TEST(Search, StopBeforeTheFirstVisitRecordsNothing) {
+TEST(Search, StopBeforeTheStart) {
     const std::atomic<bool> stop{true};
-    const SearchResult r = Solve({{1, 5}, {2, 6}}, 10, stop);
-    EXPECT_TRUE(r.Selection.empty());
-    EXPECT_EQ(r.BestPrice, 0);
+    const std::vector<TItem> items{{1, 5}, {2, 6}};
+    // The enumeration has recorded nothing; the other methods report their feasible start.
+    const SearchResult enumerated = SolveWith(SearchMethod::Enumerate, items, 10, stop);
+    EXPECT_TRUE(enumerated.Selection.empty());
+    EXPECT_EQ(enumerated.BestPrice, 0);
+    for (const auto method : allMethods) {
+        const SearchResult r = SolveWith(method, items, 10, stop);
+        double price = 0;
+        for (const auto i : r.Selection)
+            price += items[i].Price;
+        EXPECT_EQ(price, r.BestPrice);
+    }
 }
 
 } // namespace
