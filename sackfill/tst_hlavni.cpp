@@ -29,7 +29,8 @@ public:
 };
 
 const QString example = QStringLiteral(EXAMPLES "/priklad.txt");
-const QString longSearch = QStringLiteral(EXAMPLES "/ctyricet.txt");
+// A negative weight leaves only the full enumeration, which runs for hours on 40 items.
+const QString longSearch = QStringLiteral(TESTDATA "/long-search.txt");
 
 } // namespace
 

@@ -39,7 +39,7 @@ status=$(wait_exit "$app" 10)
 [ "$status" -eq 0 ] || fail "exit status $status after Alt+X"
 
 # Alt+X during a search that would run for hours ends the program at once.
-"$sackfill" "$examples/ctyricet.txt" &
+"$sackfill" "$(dirname "$0")/../data/long-search.txt" &
 app=$!
 main=$(wait_window '^sackfill$')
 focus "$main"
