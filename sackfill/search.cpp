@@ -135,6 +135,104 @@ SearchResult greedyStart(const std::vector<TItem>& items, double capacity,
     return {selection, price, 0};
 }
 
+// A near-optimal feasible selection, to cut the main search with: a depth-first branch and bound
+// over the items by decreasing price per weight, where the relaxation's bound is a binary search
+// over prefix sums. It sums in ratio order, so it only proposes: the selection's price is then
+// summed in item order, and a selection that does not fit in item order is dropped. Stops after
+// nodeBudget nodes with the best found by then.
+SearchResult ratioOrderStart(const std::vector<TItem>& items, double capacity,
+                             const std::vector<std::uint32_t>& byRatio, bool integral,
+                             std::uint64_t nodeBudget, const std::atomic<bool>& stopRequested) {
+    std::vector<std::uint32_t> order;
+    for (const auto i : byRatio)
+        if (items[i].Price > 0 && items[i].Weight <= capacity)
+            order.push_back(i);
+    const std::size_t m = order.size();
+    std::vector<double> prefixWeight(m + 1, 0);
+    std::vector<double> prefixPrice(m + 1, 0);
+    for (std::size_t k = 0; k < m; ++k) {
+        prefixWeight[k + 1] = prefixWeight[k] + items[order[k]].Weight;
+        prefixPrice[k + 1] = prefixPrice[k] + items[order[k]].Price;
+    }
+    const auto bound = [&](std::size_t k, double weight, double price) {
+        const double room = capacity - weight;
+        // The last b with the items k .. b-1 all fitting.
+        const auto end = std::upper_bound(prefixWeight.begin() + static_cast<long>(k),
+                                          prefixWeight.end(), prefixWeight[k] + room);
+        const auto b = static_cast<std::size_t>(end - prefixWeight.begin()) - 1;
+        double value = price + (prefixPrice[b] - prefixPrice[k]);
+        if (b < m) {
+            const TItem& cut = items[order[b]];
+            value += (room - (prefixWeight[b] - prefixWeight[k])) * (cut.Price / cut.Weight);
+        }
+        return integral ? std::floor(value + 1e-9 * std::fabs(value)) : value;
+    };
+
+    struct Level {
+        double weight;
+        double price;
+        std::uint8_t state;
+    };
+    std::vector<Level> levels(m + 1);
+    std::vector<char> taken(m, 0);
+    std::vector<char> bestTaken;
+    double bestPrice = 0;
+    levels[0] = {0, 0, 0};
+    std::size_t k = 0;
+    for (std::uint64_t nodes = 0; nodes < nodeBudget;) {
+        Level& level = levels[k];
+        if (level.state == 0) {
+            ++nodes;
+            if ((nodes & 1023) == 0 && stopRequested.load(std::memory_order_relaxed))
+                break;
+            if (k == m) {
+                if (level.price > bestPrice) {
+                    bestPrice = level.price;
+                    bestTaken = taken;
+                }
+                level.state = 3;
+            } else {
+                level.state = bound(k, level.weight, level.price) <= bestPrice ? 3 : 1;
+            }
+        }
+        if (level.state == 1) {
+            level.state = 2;
+            const TItem& item = items[order[k]];
+            if (level.weight + item.Weight <= capacity) {
+                taken[k] = 1;
+                levels[k + 1] = {level.weight + item.Weight, level.price + item.Price, 0};
+                ++k;
+                continue;
+            }
+        }
+        if (level.state == 2) {
+            level.state = 3;
+            taken[k] = 0;
+            levels[k + 1] = {level.weight, level.price, 0};
+            ++k;
+            continue;
+        }
+        if (k == 0)
+            break;
+        --k;
+    }
+
+    SearchResult start;
+    if (bestTaken.empty())
+        return start;
+    std::vector<char> chosen(items.size(), 0);
+    for (std::size_t j = 0; j < m; ++j)
+        chosen[order[j]] = bestTaken[j];
+    start.Selection = indicesOf(chosen);
+    double weight = 0;
+    for (const auto i : start.Selection)
+        weight += items[i].Weight;
+    start.BestPrice = priceOf(items, start.Selection);
+    if (weight > capacity || start.BestPrice <= 0)
+        return {};
+    return start;
+}
+
 // Branch and bound over the items in index order, "take" before "leave". The bound of a node
 // is the linear relaxation over the items not yet decided, which are always the items from
 // the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
@@ -145,7 +243,7 @@ public:
                    const std::atomic<bool>& stopRequested)
         : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_n(items.size()) {
         m_byRatio = byDecreasingRatio(items);
-        m_greedy = greedyStart(items, capacity, m_byRatio);
+        m_start = greedyStart(items, capacity, m_byRatio);
         m_position.assign(m_n, 0);
         for (std::size_t k = 0; k < m_n; ++k)
             m_position[m_byRatio[k]] = static_cast<std::uint32_t>(k + 1);
@@ -175,6 +273,12 @@ public:
         // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
+
+        const SearchResult start = ratioOrderStart(items, capacity, m_byRatio, m_integral,
+                                                   std::max<std::uint64_t>(200'000, 20 * m_n),
+                                                   stopRequested);
+        if (start.BestPrice > m_start.BestPrice)
+            m_start = start;
     }
 
     // Runs the search; a node budget of 0 means none. Returns whether it finished: false when
@@ -238,8 +342,8 @@ public:
     // The result; before the search has finished, the better of the best recorded so far and
     // the greedy start.
     SearchResult result() const {
-        if (!m_complete && m_greedy.BestPrice > m_result.BestPrice)
-            return m_greedy;
+        if (!m_complete && m_start.BestPrice > m_result.BestPrice)
+            return m_start;
         return m_result;
     }
 
@@ -292,7 +396,7 @@ private:
             bound = std::floor(bound);
         // Cut where no completion can beat the best recorded, or reach a price that is known
         // to be reachable (so the optimum lies elsewhere).
-        return bound <= m_result.BestPrice || bound < m_greedy.BestPrice;
+        return bound <= m_result.BestPrice || bound < m_start.BestPrice;
     }
 
     const std::vector<TItem>& m_items;
@@ -307,7 +411,7 @@ private:
     double m_priceSlack = 0;
     double m_weightSlack = 0;
     bool m_integral = false;
-    SearchResult m_greedy; // reachable, so the optimum is at least its price
+    SearchResult m_start; // reachable, so the optimum is at least its price
     SearchResult m_result;
     bool m_complete = false;
 };
