@@ -1,0 +1,45 @@
+// Fuzzes the problem reader. Every problem it accepts must be sound, and on small problems the
+// search must agree exactly with the plain enumeration.
+
+#include "chart.h"
+#include "enumerator.h"
+#include "problem.h"
+#include "search.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    Problem problem;
+    try {
+        problem = readProblem(in);
+    } catch (const ProblemError&) {
+        return 0;
+    }
+    const auto& items = *problem.Items;
+    if (items.empty() || items.size() > 65535 || !(problem.MinRatio <= problem.MaxRatio))
+        std::abort();
+    for (const TItem& item : items)
+        if (item.Weight == 0 || !std::isfinite(item.Weight) || !std::isfinite(item.Price) ||
+            !std::isfinite(item.Price / item.Weight))
+            std::abort();
+
+    if (items.size() <= 12) {
+        const std::atomic<bool> never{false};
+        const SearchResult expected = Enumerator(items, problem.Capacity).run();
+        for (const auto method : {SearchMethod::Auto, SearchMethod::BranchAndBound,
+                                  SearchMethod::DynamicProgramming}) {
+            const SearchResult actual = SolveWith(method, items, problem.Capacity, never);
+            if (actual.Selection != expected.Selection || actual.BestPrice != expected.BestPrice)
+                std::abort();
+        }
+        for (const ChartBar& bar : chartBars(problem, expected.Selection, problem.Capacity, 415))
+            if (bar.top < 0 || bar.top > 415 || bar.bottom < 0 || bar.bottom > 415)
+                std::abort();
+    }
+    return 0;
+}
