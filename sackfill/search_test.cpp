@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <random>
@@ -27,6 +28,22 @@ const SearchMethod allMethods[] = {SearchMethod::Auto, SearchMethod::Enumerate,
 SearchResult solveWith(SearchMethod method, const std::vector<TItem>& items, double capacity) {
     const std::atomic<bool> never{false};
     return SolveWith(method, items, capacity, never);
+}
+
+// A selection is valid when its indices increase, every prefix of it fits (the rule for
+// negative weights; the same as the whole fitting otherwise) and its price is its sum.
+void expectValid(const std::vector<TItem>& items, double capacity, const SearchResult& r) {
+    double weight = 0;
+    double price = 0;
+    for (std::size_t k = 0; k < r.Selection.size(); ++k) {
+        if (k > 0) {
+            ASSERT_LT(r.Selection[k - 1], r.Selection[k]);
+        }
+        weight += items[r.Selection[k]].Weight;
+        price += items[r.Selection[k]].Price;
+        ASSERT_LE(weight, capacity);
+    }
+    ASSERT_EQ(price, r.BestPrice);
 }
 
 TEST(Search, KnownResults) {
@@ -192,18 +209,45 @@ TEST(Search, StopFromAnotherThreadYieldsAValidBestSoFar) {
     worker.join();
 
     ASSERT_FALSE(result.Selection.empty());
-    double weight = 0;
-    double price = 0;
-    for (std::size_t k = 0; k < result.Selection.size(); ++k) {
-        if (k > 0) {
-            EXPECT_LT(result.Selection[k - 1], result.Selection[k]);
-        }
-        weight += items[result.Selection[k]].Weight;
-        price += items[result.Selection[k]].Price;
-    }
-    EXPECT_LE(weight, 1000);
-    EXPECT_EQ(price, result.BestPrice);
+    expectValid(items, 1000, result);
     EXPECT_GT(result.Elapsed, 0);
+}
+
+TEST(Search, StopsAtRandomMomentsYieldValidResults) {
+    std::mt19937 random(3);
+    // A negative weight leaves the enumeration; real-valued correlated items keep the branch
+    // and bound busy for seconds.
+    std::vector<TItem> enumerated{{-1, 1}};
+    std::vector<TItem> bounded;
+    double total = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double w = std::uniform_int_distribution(1000, 100000)(random) / 1000.0;
+        if (i < 39)
+            enumerated.push_back({w, std::uniform_int_distribution(1, 100)(random) + 0.5});
+        bounded.push_back({w, w + std::uniform_int_distribution(-10000, 10000)(random) / 1000.0});
+        total += w;
+    }
+    const std::pair<const std::vector<TItem>*, double> problems[] = {{&enumerated, 1000},
+                                                                     {&bounded, total / 2}};
+    double slowestStop = 0;
+    for (const auto& [items, capacity] : problems) {
+        for (int round = 0; round < 20; ++round) {
+            std::atomic<bool> stop{false};
+            SearchResult result;
+            std::chrono::steady_clock::time_point stopped;
+            std::thread worker([&] { result = Solve(*items, capacity, stop); });
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution(0, 20000)(random)));
+            stopped = std::chrono::steady_clock::now();
+            stop = true;
+            worker.join();
+            const std::chrono::duration<double, std::milli> latency =
+                std::chrono::steady_clock::now() - stopped;
+            slowestStop = std::max(slowestStop, latency.count());
+            expectValid(*items, capacity, result);
+        }
+    }
+    std::printf("slowest stop: %.3f ms\n", slowestStop);
 }
 
 TEST(Search, StopBeforeTheStart) {

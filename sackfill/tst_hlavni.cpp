@@ -235,6 +235,26 @@ private slots:
         QTRY_COMPARE(states(), QStringLiteral("110"));
     }
 
+    void alternatingGoodAndBadLoads() {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("3 10 1 1 2 2"); // fewer pairs than the count
+        file.close();
+        const QString good[] = {example, QStringLiteral(EXAMPLES "/dvacetdva.txt")};
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 1000; ++i) {
+            const bool loadGood = i % 2 == 0;
+            const std::size_t expected = (i / 2) % 2 == 0 ? 3 : 22;
+            show->loadFile(loadGood ? good[(i / 2) % 2] : bad);
+            QCOMPARE(show->problem().Items->size(), expected);
+        }
+        qInfo("1000 loads in %lld ms", static_cast<long long>(timer.elapsed()));
+        QCOMPARE(dialogs->warnings.size(), 500);
+    }
+
     void closeDuringASearch() {
         open(longSearch);
         show->StartClick();
