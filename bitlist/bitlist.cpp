@@ -5,10 +5,11 @@
 // Prints one line on standard output: "DONE" (exit 0), "Bad parameters" (exit 1) or
 // "not exact number of parameters" (exit 2).
 
+#include "int32_syntax.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -31,34 +32,6 @@ namespace {
 struct WriteError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Parses a 32-bit signed integer: optional sign, then decimal digits, or hexadecimal digits
-// after a "$", "x" or "0x" prefix.
-std::optional<std::int32_t> parseInt32(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    for (std::string_view prefix : {"$", "0x", "0X", "x", "X"}) {
-        if (text.starts_with(prefix)) {
-            text.remove_prefix(prefix.size());
-            base = 16;
-            break;
-        }
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-')
-        return std::nullopt;
-    std::int64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
 
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {

@@ -1,5 +1,7 @@
 #include "problem.h"
 
+#include "int32_syntax.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -54,35 +56,6 @@ std::string requireToken(Tokenizer& tokens) {
     if (!token)
         throw ProblemError(Reason::MissingData, "the file ends too early");
     return std::move(*token);
-}
-
-// A 32-bit signed integer: optional sign, then decimal digits, or hexadecimal digits after a
-// "$", "x" or "0x" prefix.
-std::int32_t parseCount(std::string_view text) {
-    const auto bad = [] { return ProblemError(Reason::BadNumber, "invalid item count"); };
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    for (std::string_view prefix : {"$", "0x", "0X", "x", "X"}) {
-        if (text.starts_with(prefix)) {
-            text.remove_prefix(prefix.size());
-            base = 16;
-            break;
-        }
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-')
-        throw bad();
-    std::int64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (ec != std::errc{} || end != text.data() + text.size())
-        throw bad();
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX)
-        throw bad();
-    return static_cast<std::int32_t>(value);
 }
 
 // A real number: optional sign, decimal digits with an optional fraction after ".", optional
@@ -166,13 +139,15 @@ double ratio(const TItem& item) {
 
 Problem readProblem(std::istream& in) {
     Tokenizer tokens(in);
-    const std::int32_t count = parseCount(requireToken(tokens));
-    if (count < 1 || count > maxItemCount)
+    const auto count = parseInt32(requireToken(tokens));
+    if (!count)
+        throw ProblemError(Reason::BadNumber, "invalid item count");
+    if (*count < 1 || *count > maxItemCount)
         throw ProblemError(Reason::BadCount, "the item count is outside 1 to 65535");
 
     Problem problem;
     problem.Capacity = parseReal(requireToken(tokens));
-    std::vector<TItem> items(static_cast<std::size_t>(count));
+    std::vector<TItem> items(static_cast<std::size_t>(*count));
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].Weight = parseReal(requireToken(tokens));
         items[i].Price = parseReal(requireToken(tokens));
