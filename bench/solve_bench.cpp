@@ -24,10 +24,14 @@ namespace {
 enum class Kind { Uncorrelated, Weak, Strong, SubsetSum };
 const char* kindName(Kind k) {
     switch (k) {
-    case Kind::Uncorrelated: return "uncorrelated";
-    case Kind::Weak: return "weakly corr.";
-    case Kind::Strong: return "strongly corr.";
-    case Kind::SubsetSum: return "subset-sum";
+    case Kind::Uncorrelated:
+        return "uncorrelated";
+    case Kind::Weak:
+        return "weakly corr.";
+    case Kind::Strong:
+        return "strongly corr.";
+    case Kind::SubsetSum:
+        return "subset-sum";
     }
     return "";
 }
@@ -135,7 +139,8 @@ int main(int argc, char** argv) {
             SearchResult fast, plain;
             const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
             const double tPlain = seconds([&] { plain = Enumerator(in.items, in.capacity).run(); });
-            const bool same = fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
+            const bool same =
+                fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
             std::printf("%-15s %3d %s %s %10.0f%s\n", kindName(kind), n, cell(tFast).c_str(),
                         cell(tPlain).c_str(), tPlain / tFast, same ? "" : "  RESULTS DIFFER");
         }
@@ -167,8 +172,9 @@ int main(int argc, char** argv) {
             writeProblem(in, problem);
             writeLp(in, lp);
             const double tProcess =
-                sackfill.empty() ? -1
-                                 : commandSeconds(sackfill + " --solve " + problem.string() + " >/dev/null");
+                sackfill.empty()
+                    ? -1
+                    : commandSeconds(sackfill + " --solve " + problem.string() + " >/dev/null");
             const double tGlpk =
                 glpk ? commandSeconds("glpsol --lp " + lp.string() + " >/dev/null 2>&1") : -1;
             const double tCbc =
@@ -178,9 +184,9 @@ int main(int argc, char** argv) {
                 if (t >= 0 && (other < 0 || t < other))
                     other = t;
             const double ours = tProcess >= 0 ? tProcess : tSolve;
-            std::printf("%-15s %6d %4s %s %s %s %s %12s\n", kindName(kind), n, decimals ? "yes" : "no",
-                        cell(tSolve).c_str(), cell(tProcess).c_str(), cell(tGlpk).c_str(),
-                        cell(tCbc).c_str(),
+            std::printf("%-15s %6d %4s %s %s %s %s %12s\n", kindName(kind), n,
+                        decimals ? "yes" : "no", cell(tSolve).c_str(), cell(tProcess).c_str(),
+                        cell(tGlpk).c_str(), cell(tCbc).c_str(),
                         other < 0 ? "-" : std::to_string(other / ours).substr(0, 8).c_str());
         }
     }

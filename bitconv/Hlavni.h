@@ -9,13 +9,13 @@ class QPushButton;
 // The window of bitconv: a Gray code word in, its binary form and its order out.
 class TMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TMain(QWidget* parent = nullptr);
 
     // Converts the word in the edit; an empty edit leaves the previous result.
     void countClick();
 
-private:
+  private:
     QLabel* l1;
     QLineEdit* gray;
     QPushButton* count;

@@ -8,14 +8,14 @@
 class TstMain : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<TMain> window;
     QLineEdit* gray() { return window->findChild<QLineEdit*>(QStringLiteral("gray")); }
     QString text(const char* name) {
         return window->findChild<QLabel*>(QLatin1String(name))->text();
     }
 
-private slots:
+  private slots:
     void init() {
         window = std::make_unique<TMain>();
         window->show();

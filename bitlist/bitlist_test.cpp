@@ -24,7 +24,7 @@ struct Outcome {
 
 // Runs bitlist with args; fileSizeLimit, when given, is applied to the child like `ulimit -f`.
 Outcome runBitlist(const std::vector<std::string>& args,
-               std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+                   std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         throw std::runtime_error("pipe");
@@ -69,7 +69,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 class BitlistTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::temp_directory_path() /
                  ("bitlist-test-" + std::to_string(::getpid()) + "-" +

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (items.size() <= 12) {
         const std::atomic<bool> never{false};
         const SearchResult expected = Enumerator(items, problem.Capacity).run();
-        for (const auto method : {SearchMethod::Auto, SearchMethod::BranchAndBound,
-                                  SearchMethod::DynamicProgramming}) {
+        for (const auto method :
+             {SearchMethod::Auto, SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming}) {
             const SearchResult actual = SolveWith(method, items, problem.Capacity, never);
             if (actual.Selection != expected.Selection || actual.BestPrice != expected.BestPrice)
                 std::abort();

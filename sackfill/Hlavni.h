@@ -17,7 +17,7 @@ class TRekurze;
 // The main window of sackfill: loads a problem, runs and stops the search, shows the result.
 class TShow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TShow(std::unique_ptr<Dialogs> dialogs = std::make_unique<QtDialogs>(),
                    QWidget* parent = nullptr);
     ~TShow() override;
@@ -39,10 +39,10 @@ public:
 
     const Problem& problem() const { return m_problem; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void drawChart(const SearchResult& result, double capacity);
 
     std::unique_ptr<Dialogs> m_dialogs;

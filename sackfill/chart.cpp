@@ -35,7 +35,9 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
         if (!std::isfinite(share))
             share = share > 0 ? height : (share < 0 ? -height : 0);
         const double top = bottom - std::nearbyint(std::clamp(share, -2.0 * height, 2.0 * height));
-        const auto row = [height](double y) { return static_cast<int>(std::clamp(y, 0.0, double(height))); };
+        const auto row = [height](double y) {
+            return static_cast<int>(std::clamp(y, 0.0, double(height)));
+        };
         bars.push_back({index, row(top), row(bottom),
                         rampColour(item.Price / item.Weight, problem.MinRatio, problem.MaxRatio)});
         bottom = std::clamp(top, -2.0 * height, 3.0 * height);

@@ -21,12 +21,12 @@ TEST(Chart, RoundsHalvesToEven) {
 }
 
 TEST(Chart, ColourRamp) {
-    EXPECT_EQ(rampColour(2, 2, 10), (Rgb{80, 255, 80}));   // smallest ratio
-    EXPECT_EQ(rampColour(6, 2, 10), (Rgb{255, 255, 80}));  // middle
-    EXPECT_EQ(rampColour(10, 2, 10), (Rgb{255, 80, 80}));  // largest
-    EXPECT_EQ(rampColour(5, 2, 10), (Rgb{211, 255, 80}));  // 80 + Round(131.25)
-    EXPECT_EQ(rampColour(8, 2, 10), (Rgb{255, 168, 80}));  // 80 + Round(87.5), half to even
-    EXPECT_EQ(rampColour(3, 3, 3), (Rgb{80, 255, 80}));    // all equal
+    EXPECT_EQ(rampColour(2, 2, 10), (Rgb{80, 255, 80}));  // smallest ratio
+    EXPECT_EQ(rampColour(6, 2, 10), (Rgb{255, 255, 80})); // middle
+    EXPECT_EQ(rampColour(10, 2, 10), (Rgb{255, 80, 80})); // largest
+    EXPECT_EQ(rampColour(5, 2, 10), (Rgb{211, 255, 80})); // 80 + Round(131.25)
+    EXPECT_EQ(rampColour(8, 2, 10), (Rgb{255, 168, 80})); // 80 + Round(87.5), half to even
+    EXPECT_EQ(rampColour(3, 3, 3), (Rgb{80, 255, 80}));   // all equal
     EXPECT_EQ(rampColour(1, 1, 1 + 1e-31), (Rgb{80, 255, 80}));
 }
 

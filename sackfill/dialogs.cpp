@@ -24,7 +24,7 @@ void QtDialogs::information(QWidget* parent, const QString& text) {
     // The summary separates its lines with CR, which a label does not break on.
     QString lines = text;
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), lines,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), lines, QMessageBox::Ok,
+                    parent);
     box.exec();
 }

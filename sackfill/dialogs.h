@@ -6,7 +6,7 @@ class QWidget;
 
 // The modal dialogs of the main window, behind a seam so that tests can answer them.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Asks for a problem file; an empty name when the user cancels.
     virtual QString openFileName(QWidget* parent) = 0;
@@ -18,7 +18,7 @@ public:
 
 // The real dialogs.
 class QtDialogs : public Dialogs {
-public:
+  public:
     QString openFileName(QWidget* parent) override;
     void warning(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;

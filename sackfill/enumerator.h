@@ -9,7 +9,7 @@
 #include <vector>
 
 class Enumerator {
-public:
+  public:
     Enumerator(const std::vector<TItem>& items, double capacity)
         : m_items(items), m_capacity(capacity), m_current(items.size()) {}
 
@@ -19,7 +19,7 @@ public:
         return {m_best, m_bestPrice, 0};
     }
 
-private:
+  private:
     void visit(std::size_t index, std::size_t depth, double weight, double price) {
         weight += m_items[index].Weight;
         if (weight > m_capacity)

@@ -16,7 +16,7 @@ using Reason = ProblemError::Reason;
 // Splits the file into tokens: runs of bytes above 32. Bytes 0 to 32 separate tokens, except
 // byte 26 (Ctrl-Z), which ends the data like the end of the file.
 class Tokenizer {
-public:
+  public:
     explicit Tokenizer(std::istream& in) : m_buffer(in.rdbuf()) {}
 
     // The next token, or nothing when the data has ended.
@@ -45,7 +45,7 @@ public:
         return token;
     }
 
-private:
+  private:
     static constexpr std::size_t maxTokenLength = 1 << 20;
     std::streambuf* m_buffer;
     bool m_ended = false;

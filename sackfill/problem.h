@@ -27,7 +27,7 @@ struct Problem {
 
 // Why a problem file was rejected.
 class ProblemError : public std::runtime_error {
-public:
+  public:
     enum class Reason {
         CannotOpen,  // the file cannot be opened or read
         BadNumber,   // a token is not a number of the kind expected
@@ -39,7 +39,7 @@ public:
     ProblemError(Reason reason, const char* what) : std::runtime_error(what), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 
-private:
+  private:
     Reason m_reason;
 };
 

@@ -10,6 +10,5 @@ TRekurze::TRekurze(TSeznam items, double capacity, QObject* receiver, HandOff ha
 void TRekurze::run() {
     const SearchResult result = Solve(*Items, Capacity, StopRequested);
     QMetaObject::invokeMethod(
-        m_receiver, [this, &result] { m_handOff(result, Capacity); },
-        Qt::BlockingQueuedConnection);
+        m_receiver, [this, &result] { m_handOff(result, Capacity); }, Qt::BlockingQueuedConnection);
 }

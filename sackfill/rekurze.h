@@ -12,7 +12,7 @@
 // thread and waits until the hand-off has returned. It deletes itself when its thread ends.
 class TRekurze : public QThread {
     Q_OBJECT
-public:
+  public:
     using HandOff = std::function<void(const SearchResult& result, double capacity)>;
 
     // Starts the search at once. handOff runs on receiver's thread.
@@ -21,10 +21,10 @@ public:
     // Set by the GUI thread to end the search early with the best found so far.
     std::atomic<bool> StopRequested{false};
 
-protected:
+  protected:
     void run() override;
 
-private:
+  private:
     TSeznam Items;
     double Capacity;
     QObject* m_receiver;

@@ -238,7 +238,7 @@ SearchResult ratioOrderStart(const std::vector<TItem>& items, double capacity,
 // the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
 // so the greedy fill of the relaxation is one descent of the tree.
 class BranchAndBound {
-public:
+  public:
     BranchAndBound(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested)
         : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_n(items.size()) {
@@ -274,9 +274,9 @@ public:
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
 
-        const SearchResult start = ratioOrderStart(items, capacity, m_byRatio, m_integral,
-                                                   std::max<std::uint64_t>(200'000, 20 * m_n),
-                                                   stopRequested);
+        const SearchResult start =
+            ratioOrderStart(items, capacity, m_byRatio, m_integral,
+                            std::max<std::uint64_t>(200'000, 20 * m_n), stopRequested);
         if (start.BestPrice > m_start.BestPrice)
             m_start = start;
     }
@@ -347,7 +347,7 @@ public:
         return m_result;
     }
 
-private:
+  private:
     void add(std::size_t item, int sign) {
         const double w = sign * m_items[item].Weight;
         const double p = sign * m_items[item].Price;
@@ -388,8 +388,7 @@ private:
         return price;
     }
 
-    template <typename Level>
-    bool cannotImprove(const Level& level) const {
+    template <typename Level> bool cannotImprove(const Level& level) const {
         double bound = level.price + relaxation(m_capacity - level.weight + m_weightSlack);
         bound += m_priceSlack + 8 * unitRoundoff * std::fabs(bound);
         if (m_integral)
@@ -447,8 +446,7 @@ std::optional<std::uint64_t> tableRoom(const std::vector<TItem>& items, double c
 // items from i on within room c; row i of the table marks the rooms where taking item i still
 // reaches that price. Walking the items forward and taking each item whenever its mark allows
 // gives the lexicographically greatest optimal selection. Returns nothing after a stop.
-std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items,
-                                               std::uint64_t room,
+std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, std::uint64_t room,
                                                const std::atomic<bool>& stopRequested) {
     const std::size_t n = items.size();
     const std::size_t width = room + 1;

@@ -6,12 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace {
-
 
 struct Case {
     const char* name;
@@ -22,8 +21,7 @@ struct Case {
 };
 
 const SearchMethod allMethods[] = {SearchMethod::Auto, SearchMethod::Enumerate,
-                                   SearchMethod::BranchAndBound,
-                                   SearchMethod::DynamicProgramming};
+                                   SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming};
 
 SearchResult solveWith(SearchMethod method, const std::vector<TItem>& items, double capacity) {
     const std::atomic<bool> never{false};
@@ -125,17 +123,18 @@ TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
                 double total = 0;
                 const auto draw = [&](int low, int high) {
                     const double v = std::uniform_int_distribution(low, high)(random);
-                    return decimals ? v + std::uniform_int_distribution(0, 999)(random) / 1000.0 : v;
+                    return decimals ? v + std::uniform_int_distribution(0, 999)(random) / 1000.0
+                                    : v;
                 };
                 for (int i = 0; i < n; ++i) {
                     const double w = draw(1, 100);
-                    double p = w;                                            // subset sum
+                    double p = w; // subset sum
                     if (kind == 0)
-                        p = draw(1, 100);                                    // uncorrelated
+                        p = draw(1, 100); // uncorrelated
                     if (kind == 1)
-                        p = std::max(1.0, w + draw(-10, 10));                // weakly correlated
+                        p = std::max(1.0, w + draw(-10, 10)); // weakly correlated
                     if (kind == 2)
-                        p = w + 10;                                          // strongly correlated
+                        p = w + 10; // strongly correlated
                     items.push_back({w, p});
                     total += w;
                 }

@@ -125,8 +125,8 @@ QString elapsedText(double days, const QLocale& locale) {
         if (c == QLatin1Char('\''))
             quoted = !quoted;
         if (!quoted && (c == QLatin1Char('t') || c == QLatin1Char('z'))) {
-            while (!format.isEmpty() && (format.back().isSpace() || format.back() == '.' ||
-                                         format.back() == ','))
+            while (!format.isEmpty() &&
+                   (format.back().isSpace() || format.back() == '.' || format.back() == ','))
                 format.chop(1);
             continue;
         }

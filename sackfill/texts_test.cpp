@@ -52,7 +52,8 @@ TEST(Texts, WorkedExample) {
     EXPECT_EQ(itemCountText(result), QStringLiteral("2"));
 
     const SearchResult fraction{{0}, 1234.5678, 0};
-    EXPECT_EQ(summaryText(fraction, comma), QStringLiteral("Hotovo\rPředměty: 0,\rCena: 1234,5678"));
+    EXPECT_EQ(summaryText(fraction, comma),
+              QStringLiteral("Hotovo\rPředměty: 0,\rCena: 1234,5678"));
     EXPECT_EQ(itemCountText(fraction), QStringLiteral("1"));
 
     const SearchResult nothing{{}, 0, 0};

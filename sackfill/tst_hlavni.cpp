@@ -13,13 +13,15 @@ namespace {
 // Answers the window's dialogs without showing any: files come from a queue, boxes are
 // recorded, and onInformation runs while the summary box would be open.
 class FakeDialogs : public Dialogs {
-public:
+  public:
     QStringList files;
     QStringList warnings;
     QStringList informations;
     std::function<void()> onInformation;
 
-    QString openFileName(QWidget*) override { return files.isEmpty() ? QString() : files.takeFirst(); }
+    QString openFileName(QWidget*) override {
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
     void warning(QWidget*, const QString& text) override { warnings << text; }
     void information(QWidget*, const QString& text) override {
         informations << text;
@@ -37,13 +39,15 @@ const QString longSearch = QStringLiteral(TESTDATA "/long-search.txt");
 class TstHlavni : public QObject {
     Q_OBJECT
 
-private:
+  private:
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<TShow> show;
 
     QAction* action(const char* name) { return show->findChild<QAction*>(QLatin1String(name)); }
     QLabel* panel(int i) { return show->findChild<QLabel*>(QStringLiteral("panel%1").arg(i)); }
-    QImage chart() { return show->findChild<QLabel*>(QStringLiteral("Obsazeni"))->pixmap().toImage(); }
+    QImage chart() {
+        return show->findChild<QLabel*>(QStringLiteral("Obsazeni"))->pixmap().toImage();
+    }
     QString states() {
         QString s;
         for (const char* name : {"Open", "Start", "Stop"})
@@ -62,7 +66,7 @@ private:
         QTRY_COMPARE(states(), QStringLiteral("110"));
     }
 
-private slots:
+  private slots:
     void init() {
         QLocale::setDefault(QLocale::c());
         auto fake = std::make_unique<FakeDialogs>();
@@ -196,7 +200,8 @@ private slots:
         QTRY_COMPARE(dialogs->informations.size(), 1);
         QCOMPARE(panel(0)->text(), QStringLiteral("Hotovo"));
         QTRY_COMPARE(states(), QStringLiteral("110"));
-        QVERIFY(dialogs->informations.constFirst().startsWith(QStringLiteral("Hotovo\rPředměty: ")));
+        QVERIFY(
+            dialogs->informations.constFirst().startsWith(QStringLiteral("Hotovo\rPředměty: ")));
     }
 
     void secondStartReplacesTheResult() {
