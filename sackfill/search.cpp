@@ -251,24 +251,27 @@ class BranchAndBound {
         m_treePrice.assign(m_n + 1, 0);
         m_inTree.assign(m_n, 0);
 
+        // Only items that fit on their own ever enter a sum of the search.
         double absolutePrices = 0;
         double totalWeight = 0;
         bool integral = true;
         for (std::size_t i = 0; i < m_n; ++i) {
             const TItem& item = items[i];
+            if (item.Weight > capacity)
+                continue;
             absolutePrices += std::fabs(item.Price);
             totalWeight += item.Weight;
             integral = integral && isInteger(item.Price);
-            // Only an item that can ever fit and adds price can raise the bound.
-            if (item.Price > 0 && item.Weight <= capacity) {
-                m_inTree[i] = 1;
-                add(i, 1);
-            }
+            // Only an item that adds price can raise the bound.
+            m_inTree[i] = item.Price > 0;
         }
-        // Any rounded sum of k terms lies within k * u * (sum of magnitudes) of the exact sum;
-        // the bounds are widened by that much, for prices and for the room left.
-        const double terms = static_cast<double>(m_n) + 4;
-        m_priceSlack = terms * unitRoundoff * (absolutePrices + std::fabs(capacity));
+        rebuildTree(0);
+        // A rounded sum of k terms lies within k * u * (sum of magnitudes) of the exact sum.
+        // The sums of a path have at most n terms; a node of the tree is summed afresh at each
+        // rebuild and then changed at most rebuildInterval() times before the next one. The
+        // bounds are widened by all of that, for prices and for the room left.
+        const double terms = 3.0 * static_cast<double>(m_n) + 64;
+        m_priceSlack = terms * unitRoundoff * absolutePrices;
         m_weightSlack = terms * unitRoundoff * (totalWeight + std::fabs(capacity));
         // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
         // whole number and a bound can be rounded down.
@@ -348,7 +351,37 @@ class BranchAndBound {
     }
 
   private:
-    void add(std::size_t item, int sign) {
+    // The tree over the items that can raise the bound, from index first on, summed afresh.
+    void rebuildTree(std::size_t first) {
+        std::fill(m_treeWeight.begin(), m_treeWeight.end(), 0.0);
+        std::fill(m_treePrice.begin(), m_treePrice.end(), 0.0);
+        for (std::size_t i = first; i < m_n; ++i) {
+            if (m_inTree[i]) {
+                m_treeWeight[m_position[i]] = m_items[i].Weight;
+                m_treePrice[m_position[i]] = m_items[i].Price;
+            }
+        }
+        for (std::size_t k = 1; k <= m_n; ++k) {
+            const std::size_t parent = k + (k & (~k + 1));
+            if (parent <= m_n) {
+                m_treeWeight[parent] += m_treeWeight[k];
+                m_treePrice[parent] += m_treePrice[k];
+            }
+        }
+        m_changes = 0;
+    }
+    std::size_t rebuildInterval() const { return m_n + 16; }
+
+    // Adds item to the tree (sign 1) or removes it (sign -1). Removing and adding again leaves
+    // rounding residues in the sums, so the tree is summed afresh now and then; first is the
+    // first item the tree holds after the change.
+    void change(std::size_t item, int sign, std::size_t first) {
+        if (!m_inTree[item])
+            return;
+        if (++m_changes > rebuildInterval()) {
+            rebuildTree(first);
+            return;
+        }
         const double w = sign * m_items[item].Weight;
         const double p = sign * m_items[item].Price;
         for (std::size_t k = m_position[item]; k <= m_n; k += k & (~k + 1)) {
@@ -356,14 +389,10 @@ class BranchAndBound {
             m_treePrice[k] += p;
         }
     }
-    void descend(std::size_t item) {
-        if (m_inTree[item])
-            add(item, -1);
-    }
-    void ascend(std::size_t item) {
-        if (m_inTree[item])
-            add(item, 1);
-    }
+    // The items from item + 1 on are left to decide.
+    void descend(std::size_t item) { change(item, -1, item + 1); }
+    // The items from item on are left to decide.
+    void ascend(std::size_t item) { change(item, 1, item); }
 
     // The relaxation's value over the items still in the tree with the given room.
     double relaxation(double room) const {
@@ -406,7 +435,8 @@ class BranchAndBound {
     std::vector<std::uint32_t> m_position; // an item's 1-based place in m_byRatio
     std::vector<double> m_treeWeight;
     std::vector<double> m_treePrice;
-    std::vector<char> m_inTree;
+    std::vector<char> m_inTree; // fits on its own and has a price above 0
+    std::size_t m_changes = 0;  // changes of the tree since it was last summed afresh
     double m_priceSlack = 0;
     double m_weightSlack = 0;
     bool m_integral = false;

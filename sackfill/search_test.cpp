@@ -152,6 +152,20 @@ TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
     }
 }
 
+// Problem files that the fuzzer found the search to get wrong, kept as regression cases.
+TEST(Search, FuzzerFindingsMatchThePlainEnumeration) {
+    for (const char* name : {"bound-drift.txt"}) {
+        SCOPED_TRACE(name);
+        const Problem p = loadProblem(std::string(TESTDATA "/fuzz/") + name);
+        const SearchResult expected = Enumerator(*p.Items, p.Capacity).run();
+        for (const auto method : allMethods) {
+            const SearchResult actual = solveWith(method, *p.Items, p.Capacity);
+            EXPECT_EQ(actual.Selection, expected.Selection);
+            EXPECT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
+}
+
 TEST(Search, PublishedInstancesReachTheirOptima) {
     std::ifstream list(KNAPSACK_INSTANCES "/optima.tsv");
     std::string line;
