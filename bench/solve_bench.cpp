@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +83,27 @@ double fastest(const std::function<void()>& run) {
     return best;
 }
 
+constexpr double timeLimit = 60;
+
+// Seconds Solve takes, or a negative number when it was stopped at the time limit.
+double timedSolve(const Instance& in) {
+    std::atomic<bool> stop{false};
+    std::promise<void> finished;
+    auto done = finished.get_future();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        Solve(in.items, in.capacity, stop);
+        finished.set_value();
+    });
+    const bool inTime =
+        done.wait_for(std::chrono::duration<double>(timeLimit)) == std::future_status::ready;
+    stop = true;
+    worker.join();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return inTime ? s : -1;
+}
+
 bool onPath(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -111,7 +134,7 @@ void writeLp(const Instance& in, const std::filesystem::path& path) {
 // Wall time of a shell command, or a negative number when it failed or ran out of time.
 double commandSeconds(const std::string& command) {
     int status = 0;
-    const double s = seconds([&] { status = std::system(("timeout 120 " + command).c_str()); });
+    const double s = seconds([&] { status = std::system(("timeout 60 " + command).c_str()); });
     return status == 0 ? s : -1;
 }
 
@@ -158,7 +181,7 @@ int main(int argc, char** argv) {
     const bool cbc = others && onPath("cbc");
     const auto folder = std::filesystem::temp_directory_path() / "solve-bench";
     std::filesystem::create_directories(folder);
-    std::printf("\nLarge problems (seconds; '-' not run or failed; GLPK %s, CBC %s)\n",
+    std::printf("\nLarge problems (seconds; '-' not run, failed or over 60 s; GLPK %s, CBC %s)\n",
                 glpk ? "installed" : "not installed", cbc ? "installed" : "not installed");
     std::printf("%-15s %6s %4s %10s %10s %10s %10s %12s\n", "class", "n", "real", "Solve",
                 "sackfill", "glpsol", "cbc", "best other/us");
@@ -166,7 +189,9 @@ int main(int argc, char** argv) {
         const int n = kind == Kind::Uncorrelated || kind == Kind::Weak ? 10000 : 1000;
         for (const bool decimals : {false, true}) {
             const Instance in = generate(kind, n, decimals, 7u);
-            const double tSolve = fastest([&] { Solve(in.items, in.capacity, never); });
+            double tSolve = timedSolve(in);
+            if (tSolve >= 0 && tSolve < 0.2)
+                tSolve = fastest([&] { Solve(in.items, in.capacity, never); });
             const auto problem = folder / "problem.txt";
             const auto lp = folder / "problem.lp";
             writeProblem(in, problem);
@@ -187,7 +212,9 @@ int main(int argc, char** argv) {
             std::printf("%-15s %6d %4s %s %s %s %s %12s\n", kindName(kind), n,
                         decimals ? "yes" : "no", cell(tSolve).c_str(), cell(tProcess).c_str(),
                         cell(tGlpk).c_str(), cell(tCbc).c_str(),
-                        other < 0 ? "-" : std::to_string(other / ours).substr(0, 8).c_str());
+                        ours < 0    ? "over limit"
+                        : other < 0 ? "-"
+                                    : std::to_string(other / ours).substr(0, 8).c_str());
         }
     }
     std::filesystem::remove_all(folder);

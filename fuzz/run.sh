@@ -16,7 +16,8 @@ mkdir -p "$work/reader" "$work/gray"
 printf '1000' > "$work/gray/seed1"
 printf '1a1' > "$work/gray/seed2"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-build-fuzz/fuzz/reader_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+mkdir -p build-fuzz/artifacts
+build-fuzz/fuzz/reader_fuzz -max_total_time="$seconds" -artifact_prefix=build-fuzz/artifacts/ -max_len=4096 -print_final_stats=1 \
     "$work/reader" examples tests/data
-build-fuzz/fuzz/gray_fuzz -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+build-fuzz/fuzz/gray_fuzz -max_total_time="$seconds" -artifact_prefix=build-fuzz/artifacts/ -max_len=8192 -print_final_stats=1 \
     "$work/gray"
