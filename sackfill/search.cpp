@@ -135,37 +135,65 @@ SearchResult greedyStart(const std::vector<TItem>& items, double capacity,
     return {selection, price, 0};
 }
 
-// A near-optimal feasible selection, to cut the main search with: a depth-first branch and bound
-// over the items by decreasing price per weight, where the relaxation's bound is a binary search
-// over prefix sums. It sums in ratio order, so it only proposes: the selection's price is then
-// summed in item order, and a selection that does not fit in item order is dropped. Stops after
-// nodeBudget nodes with the best found by then.
-SearchResult ratioOrderStart(const std::vector<TItem>& items, double capacity,
-                             const std::vector<std::uint32_t>& byRatio, bool integral,
-                             std::uint64_t nodeBudget, const std::atomic<bool>& stopRequested) {
+// The highest price, by a depth-first branch and bound over the items in decreasing order of
+// price per weight, where the relaxation's bound is a binary search over prefix sums. Its own
+// sums run in ratio order, so a complete selection is judged afresh in item order: it counts
+// only if it fits there, and its price is the item-order sum. The bounds are widened by what
+// the two summation orders can differ by, so when the search finishes, no selection has a
+// higher price than the one it reports. Items of price 0 are left out: adding 0 leaves every
+// sum as it is, so they never raise a price. Stops after nodeBudget nodes (the result is then
+// only a good selection, not a proven optimum).
+struct RatioOrderOutcome {
+    SearchResult best;
+    bool proven = false;
+};
+
+RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capacity,
+                                   const std::vector<std::uint32_t>& byRatio, bool integral,
+                                   std::uint64_t nodeBudget,
+                                   const std::atomic<bool>& stopRequested) {
     std::vector<std::uint32_t> order;
-    for (const auto i : byRatio)
-        if (items[i].Price > 0 && items[i].Weight <= capacity)
+    double absolutePrices = 0;
+    double totalWeight = 0;
+    for (const auto i : byRatio) {
+        if (items[i].Price != 0 && items[i].Weight <= capacity) {
             order.push_back(i);
+            absolutePrices += std::fabs(items[i].Price);
+            totalWeight += items[i].Weight;
+        }
+    }
     const std::size_t m = order.size();
-    std::vector<double> prefixWeight(m + 1, 0);
-    std::vector<double> prefixPrice(m + 1, 0);
-    for (std::size_t k = 0; k < m; ++k) {
+    // The relaxation takes items of positive price only; they come first in ratio order.
+    std::size_t positive = 0;
+    while (positive < m && items[order[positive]].Price > 0)
+        ++positive;
+    std::vector<long double> prefixWeight(positive + 1, 0);
+    std::vector<long double> prefixPrice(positive + 1, 0);
+    for (std::size_t k = 0; k < positive; ++k) {
         prefixWeight[k + 1] = prefixWeight[k] + items[order[k]].Weight;
         prefixPrice[k + 1] = prefixPrice[k] + items[order[k]].Price;
     }
+    // Any two rounded sums of the same at most n terms differ by at most 2 n u times the sum of
+    // their magnitudes.
+    const double terms = 2.0 * static_cast<double>(m) + 8;
+    const double priceSlack = terms * unitRoundoff * absolutePrices;
+    const double weightSlack = terms * unitRoundoff * (totalWeight + std::fabs(capacity));
     const auto bound = [&](std::size_t k, double weight, double price) {
-        const double room = capacity - weight;
-        // The last b with the items k .. b-1 all fitting.
-        const auto end = std::upper_bound(prefixWeight.begin() + static_cast<long>(k),
-                                          prefixWeight.end(), prefixWeight[k] + room);
-        const auto b = static_cast<std::size_t>(end - prefixWeight.begin()) - 1;
-        double value = price + (prefixPrice[b] - prefixPrice[k]);
-        if (b < m) {
-            const TItem& cut = items[order[b]];
-            value += (room - (prefixWeight[b] - prefixWeight[k])) * (cut.Price / cut.Weight);
+        double value = price + priceSlack;
+        if (k < positive) {
+            const long double room = static_cast<long double>(capacity) - weight + weightSlack;
+            const auto end = std::upper_bound(prefixWeight.begin() + static_cast<long>(k),
+                                              prefixWeight.end(), prefixWeight[k] + room);
+            const auto b = static_cast<std::size_t>(end - prefixWeight.begin()) - 1;
+            long double relaxed = prefixPrice[b] - prefixPrice[k];
+            if (b < positive) {
+                const TItem& cut = items[order[b]];
+                relaxed += (room - (prefixWeight[b] - prefixWeight[k])) *
+                           (static_cast<long double>(cut.Price) / cut.Weight);
+            }
+            value = static_cast<double>(value + relaxed * (1 + 1e-15L));
         }
-        return integral ? std::floor(value + 1e-9 * std::fabs(value)) : value;
+        return integral ? std::floor(value) : value;
     };
 
     struct Level {
@@ -174,32 +202,43 @@ SearchResult ratioOrderStart(const std::vector<TItem>& items, double capacity,
         std::uint8_t state;
     };
     std::vector<Level> levels(m + 1);
-    std::vector<char> taken(m, 0);
-    std::vector<char> bestTaken;
-    double bestPrice = 0;
+    std::vector<char> taken(items.size(), 0); // by item index
+    RatioOrderOutcome outcome;
+    SearchResult& best = outcome.best;
     levels[0] = {0, 0, 0};
     std::size_t k = 0;
-    for (std::uint64_t nodes = 0; nodes < nodeBudget;) {
+    for (std::uint64_t nodes = 0;;) {
         Level& level = levels[k];
         if (level.state == 0) {
-            ++nodes;
-            if ((nodes & 1023) == 0 && stopRequested.load(std::memory_order_relaxed))
-                break;
-            if (k == m) {
-                if (level.price > bestPrice) {
-                    bestPrice = level.price;
-                    bestTaken = taken;
-                }
+            if (++nodes > nodeBudget ||
+                ((nodes & 1023) == 0 && stopRequested.load(std::memory_order_relaxed)))
+                return outcome;
+            if (bound(k, level.weight, level.price) <= best.BestPrice) {
                 level.state = 3;
+            } else if (k == m) {
+                level.state = 3;
+                // Judge the selection as the enumeration would: in item order.
+                double weight = 0;
+                double price = 0;
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (taken[i]) {
+                        weight += items[i].Weight;
+                        price += items[i].Price;
+                    }
+                }
+                if (weight <= capacity && price > best.BestPrice) {
+                    best.BestPrice = price;
+                    best.Selection = indicesOf(taken);
+                }
             } else {
-                level.state = bound(k, level.weight, level.price) <= bestPrice ? 3 : 1;
+                level.state = 1;
             }
         }
         if (level.state == 1) {
             level.state = 2;
             const TItem& item = items[order[k]];
-            if (level.weight + item.Weight <= capacity) {
-                taken[k] = 1;
+            if (level.weight + item.Weight <= capacity + weightSlack) {
+                taken[order[k]] = 1;
                 levels[k + 1] = {level.weight + item.Weight, level.price + item.Price, 0};
                 ++k;
                 continue;
@@ -207,30 +246,18 @@ SearchResult ratioOrderStart(const std::vector<TItem>& items, double capacity,
         }
         if (level.state == 2) {
             level.state = 3;
-            taken[k] = 0;
+            taken[order[k]] = 0;
             levels[k + 1] = {level.weight, level.price, 0};
             ++k;
             continue;
         }
-        if (k == 0)
-            break;
+        if (k == 0) {
+            outcome.proven = true;
+            return outcome;
+        }
         --k;
+        taken[order[k]] = 0;
     }
-
-    SearchResult start;
-    if (bestTaken.empty())
-        return start;
-    std::vector<char> chosen(items.size(), 0);
-    for (std::size_t j = 0; j < m; ++j)
-        chosen[order[j]] = bestTaken[j];
-    start.Selection = indicesOf(chosen);
-    double weight = 0;
-    for (const auto i : start.Selection)
-        weight += items[i].Weight;
-    start.BestPrice = priceOf(items, start.Selection);
-    if (weight > capacity || start.BestPrice <= 0)
-        return {};
-    return start;
 }
 
 // Branch and bound over the items in index order, "take" before "leave". The bound of a node
@@ -253,40 +280,38 @@ class BranchAndBound {
 
         // Only items that fit on their own ever enter a sum of the search.
         double absolutePrices = 0;
-        double totalWeight = 0;
         bool integral = true;
         for (std::size_t i = 0; i < m_n; ++i) {
             const TItem& item = items[i];
             if (item.Weight > capacity)
                 continue;
             absolutePrices += std::fabs(item.Price);
-            totalWeight += item.Weight;
             integral = integral && isInteger(item.Price);
             // Only an item that adds price can raise the bound.
             m_inTree[i] = item.Price > 0;
         }
         rebuildTree(0);
-        // A rounded sum of k terms lies within k * u * (sum of magnitudes) of the exact sum.
-        // The sums of a path have at most n terms; a node of the tree is summed afresh at each
-        // rebuild and then changed at most rebuildInterval() times before the next one. The
-        // bounds are widened by all of that, for prices and for the room left.
-        const double terms = 3.0 * static_cast<double>(m_n) + 64;
-        m_priceSlack = terms * unitRoundoff * absolutePrices;
-        m_weightSlack = terms * unitRoundoff * (totalWeight + std::fabs(capacity));
         // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
 
-        const SearchResult start =
-            ratioOrderStart(items, capacity, m_byRatio, m_integral,
-                            std::max<std::uint64_t>(200'000, 20 * m_n), stopRequested);
-        if (start.BestPrice > m_start.BestPrice)
-            m_start = start;
+        const RatioOrderOutcome first =
+            ratioOrderSearch(items, capacity, m_byRatio, m_integral,
+                             std::max<std::uint64_t>(1'000'000, 100 * m_n), stopRequested);
+        if (first.best.BestPrice > m_start.BestPrice)
+            m_start = first.best;
+        m_optimumKnown = first.proven;
     }
 
     // Runs the search; a node budget of 0 means none. Returns whether it finished: false when
     // the budget ran out or a stop was requested.
     bool run(std::uint64_t nodeBudget) {
+        // With the highest price known, the search only has to find the first selection in
+        // item order that reaches it; when nothing beats 0, the answer is no item.
+        if (m_optimumKnown && m_start.BestPrice <= 0) {
+            m_complete = true;
+            return true;
+        }
 
         struct Level {
             double weight;
@@ -309,10 +334,14 @@ class BranchAndBound {
                     if (level.price > m_result.BestPrice) {
                         m_result.BestPrice = level.price;
                         m_result.Selection = indicesOf(taken);
+                        if (m_optimumKnown && level.price >= m_start.BestPrice) {
+                            m_complete = true;
+                            return true;
+                        }
                     }
                     level.state = 3;
                 } else {
-                    level.state = cannotImprove(level) ? 3 : 1;
+                    level.state = cannotImprove(level, m_n - i) ? 3 : 1;
                 }
             }
             if (level.state == 1) {
@@ -353,8 +382,8 @@ class BranchAndBound {
   private:
     // The tree over the items that can raise the bound, from index first on, summed afresh.
     void rebuildTree(std::size_t first) {
-        std::fill(m_treeWeight.begin(), m_treeWeight.end(), 0.0);
-        std::fill(m_treePrice.begin(), m_treePrice.end(), 0.0);
+        std::fill(m_treeWeight.begin(), m_treeWeight.end(), 0.0L);
+        std::fill(m_treePrice.begin(), m_treePrice.end(), 0.0L);
         for (std::size_t i = first; i < m_n; ++i) {
             if (m_inTree[i]) {
                 m_treeWeight[m_position[i]] = m_items[i].Weight;
@@ -382,8 +411,8 @@ class BranchAndBound {
             rebuildTree(first);
             return;
         }
-        const double w = sign * m_items[item].Weight;
-        const double p = sign * m_items[item].Price;
+        const long double w = sign * m_items[item].Weight;
+        const long double p = sign * m_items[item].Price;
         for (std::size_t k = m_position[item]; k <= m_n; k += k & (~k + 1)) {
             m_treeWeight[k] += w;
             m_treePrice[k] += p;
@@ -395,12 +424,12 @@ class BranchAndBound {
     void ascend(std::size_t item) { change(item, 1, item); }
 
     // The relaxation's value over the items still in the tree with the given room.
-    double relaxation(double room) const {
+    long double relaxation(long double room) const {
         if (room <= 0)
             return 0;
         std::size_t pos = 0;
-        double weight = 0;
-        double price = 0;
+        long double weight = 0;
+        long double price = 0;
         for (std::size_t step = std::bit_floor(m_n); step > 0; step >>= 1) {
             const std::size_t next = pos + step;
             if (next <= m_n && weight + m_treeWeight[next] <= room) {
@@ -412,18 +441,33 @@ class BranchAndBound {
         // Removed items weigh 0, so the descent stops right before the break item.
         if (pos < m_n) {
             const TItem& breakItem = m_items[m_byRatio[pos]];
-            price += (room - weight) * (breakItem.Price / breakItem.Weight);
+            price +=
+                (room - weight) * (static_cast<long double>(breakItem.Price) / breakItem.Weight);
         }
         return price;
     }
 
-    template <typename Level> bool cannotImprove(const Level& level) const {
-        double bound = level.price + relaxation(m_capacity - level.weight + m_weightSlack);
-        bound += m_priceSlack + 8 * unitRoundoff * std::fabs(bound);
+    // Whether no completion of a node with `left` items still to decide can beat the best
+    // recorded, or reach a price known to be reachable (so the optimum lies elsewhere).
+    //
+    // The bound must hold for the rounded sums. The node's totals already carry their own
+    // rounding; each of the at most `left` additions still to come rounds by at most u times
+    // a partial sum. Weights: every partial sum of a fitting selection is at most the
+    // capacity, so the exact weight still to come is at most the room plus left * u *
+    // capacity. Prices: every partial sum is at most the node's price plus the relaxation. The
+    // tree and the relaxation are summed in long double; their own error, a few units of
+    // long double rounding over a sum of at most 3n changes, is covered by the extra terms.
+    template <typename Level> bool cannotImprove(const Level& level, std::size_t left) const {
+        const long double extra = static_cast<long double>(left) + 4;
+        const long double room = static_cast<long double>(m_capacity) - level.weight +
+                                 extra * unitRoundoff * std::fabs(m_capacity);
+        const long double relaxed = relaxation(room);
+        const long double total = level.price + relaxed;
+        double bound = static_cast<double>(
+            total + extra * unitRoundoff * (std::fabs(level.price) + std::fabs(relaxed)) +
+            1e-15L * std::fabs(total));
         if (m_integral)
             bound = std::floor(bound);
-        // Cut where no completion can beat the best recorded, or reach a price that is known
-        // to be reachable (so the optimum lies elsewhere).
         return bound <= m_result.BestPrice || bound < m_start.BestPrice;
     }
 
@@ -433,14 +477,13 @@ class BranchAndBound {
     std::size_t m_n;
     std::vector<std::uint32_t> m_byRatio;  // item indices by decreasing price per weight
     std::vector<std::uint32_t> m_position; // an item's 1-based place in m_byRatio
-    std::vector<double> m_treeWeight;
-    std::vector<double> m_treePrice;
+    std::vector<long double> m_treeWeight;
+    std::vector<long double> m_treePrice;
     std::vector<char> m_inTree; // fits on its own and has a price above 0
     std::size_t m_changes = 0;  // changes of the tree since it was last summed afresh
-    double m_priceSlack = 0;
-    double m_weightSlack = 0;
     bool m_integral = false;
-    SearchResult m_start; // reachable, so the optimum is at least its price
+    SearchResult m_start;        // reachable, so the optimum is at least its price
+    bool m_optimumKnown = false; // no selection has a higher price than m_start
     SearchResult m_result;
     bool m_complete = false;
 };
