@@ -291,6 +291,21 @@ class BranchAndBound {
             m_inTree[i] = item.Price > 0;
         }
         rebuildTree(0);
+        // Drift of the long double tree: each of at most 2n + 64 changes between rebuilds
+        // rounds a node by 2^-64 of its magnitude; a weight off by d moves the fill's price by
+        // at most the largest ratio times d.
+        long double treePrices = 0;
+        long double treeWeights = 0;
+        double maxRatio = 0;
+        for (std::size_t i = 0; i < m_n; ++i) {
+            if (m_inTree[i]) {
+                treePrices += items[i].Price;
+                treeWeights += items[i].Weight;
+                maxRatio = std::max(maxRatio, items[i].Price / items[i].Weight);
+            }
+        }
+        m_treeSlack = static_cast<double>((2.0L * m_n + 64) * 0x1p-63L *
+                                          (treePrices + maxRatio * treeWeights) * 2);
         // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
@@ -312,6 +327,11 @@ class BranchAndBound {
             m_complete = true;
             return true;
         }
+        m_fixed.assign(m_n, 0);
+        m_forcedWeightFrom.assign(m_n + 1, 0);
+        m_forcedPriceFrom.assign(m_n + 1, 0);
+        if (m_optimumKnown)
+            fixItems();
 
         struct Level {
             double weight;
@@ -340,12 +360,14 @@ class BranchAndBound {
                         }
                     }
                     level.state = 3;
+                } else if (m_fixed[i] != 0) {
+                    level.state = m_fixed[i] > 0 ? 1 : 2;
                 } else {
-                    level.state = cannotImprove(level, m_n - i) ? 3 : 1;
+                    level.state = cannotImprove(level, i) ? 3 : 1;
                 }
             }
             if (level.state == 1) {
-                level.state = 2;
+                level.state = m_fixed[i] > 0 ? 3 : 2;
                 const double weight = level.weight + m_items[i].Weight;
                 if (weight <= m_capacity) {
                     const double price = level.price + m_items[i].Price;
@@ -401,6 +423,56 @@ class BranchAndBound {
     }
     std::size_t rebuildInterval() const { return m_n + 16; }
 
+    void changeRaw(std::size_t item, int sign) {
+        const long double w = sign * m_items[item].Weight;
+        const long double p = sign * m_items[item].Price;
+        for (std::size_t k = m_position[item]; k <= m_n; k += k & (~k + 1)) {
+            m_treeWeight[k] += w;
+            m_treePrice[k] += p;
+        }
+    }
+
+    // With the highest price known, fixes every item that has the same value in all
+    // selections of that price: taking it (or leaving it) bounds every completion below the
+    // price. The search then branches on the other items only; fixed ones are taken or left
+    // in passing, so the sums of a path stay the item-order sums.
+    void fixItems() {
+        const double target = m_start.BestPrice;
+        rebuildTree(0);
+        std::size_t changes = 0;
+        for (std::size_t j = 0; j < m_n; ++j) {
+            const TItem& item = m_items[j];
+            if (item.Weight > m_capacity) {
+                m_fixed[j] = -1;
+                continue;
+            }
+            if (changes > rebuildInterval()) {
+                rebuildTree(0);
+                changes = 0;
+            }
+            if (m_inTree[j]) {
+                changeRaw(j, -1);
+                changes += 2;
+            }
+            const double ifTaken = safeBound(item.Weight, item.Price, m_n, 0, 0);
+            const double ifLeft = safeBound(0, 0, m_n, 0, 0);
+            if (m_inTree[j])
+                changeRaw(j, 1);
+            if (ifTaken < target)
+                m_fixed[j] = -1;
+            else if (ifLeft < target)
+                m_fixed[j] = 1;
+        }
+        for (std::size_t j = m_n; j-- > 0;) {
+            const bool forced = m_fixed[j] > 0;
+            m_forcedWeightFrom[j] = m_forcedWeightFrom[j + 1] + (forced ? m_items[j].Weight : 0);
+            m_forcedPriceFrom[j] = m_forcedPriceFrom[j + 1] + (forced ? m_items[j].Price : 0);
+            if (m_fixed[j] != 0)
+                m_inTree[j] = 0;
+        }
+        rebuildTree(0);
+    }
+
     // Adds item to the tree (sign 1) or removes it (sign -1). Removing and adding again leaves
     // rounding residues in the sums, so the tree is summed afresh now and then; first is the
     // first item the tree holds after the change.
@@ -447,27 +519,40 @@ class BranchAndBound {
         return price;
     }
 
-    // Whether no completion of a node with `left` items still to decide can beat the best
-    // recorded, or reach a price known to be reachable (so the optimum lies elsewhere).
+    // A bound on the price of every fitting completion of a path with the given totals,
+    // `left` items still to decide, and forced items still to come of the given exact totals.
     //
-    // The bound must hold for the rounded sums. The node's totals already carry their own
+    // The bound must hold for the rounded sums. The path's totals already carry their own
     // rounding; each of the at most `left` additions still to come rounds by at most u times
     // a partial sum. Weights: every partial sum of a fitting selection is at most the
     // capacity, so the exact weight still to come is at most the room plus left * u *
-    // capacity. Prices: every partial sum is at most the node's price plus the relaxation. The
-    // tree and the relaxation are summed in long double; their own error, a few units of
-    // long double rounding over a sum of at most 3n changes, is covered by the extra terms.
-    template <typename Level> bool cannotImprove(const Level& level, std::size_t left) const {
+    // capacity. Prices: every partial sum is at most the path's price plus what is still to
+    // come. The tree is summed in long double; m_treeSlack covers its drift between rebuilds.
+    double safeBound(double weight, double price, std::size_t left, long double forcedWeight,
+                     long double forcedPrice) const {
         const long double extra = static_cast<long double>(left) + 4;
-        const long double room = static_cast<long double>(m_capacity) - level.weight +
+        const long double room = static_cast<long double>(m_capacity) - weight - forcedWeight +
                                  extra * unitRoundoff * std::fabs(m_capacity);
-        const long double relaxed = relaxation(room);
-        const long double total = level.price + relaxed;
+        const long double toCome = (room < 0 ? 0.0L : relaxation(room)) + forcedPrice;
+        const long double total = price + toCome;
         double bound = static_cast<double>(
-            total + extra * unitRoundoff * (std::fabs(level.price) + std::fabs(relaxed)) +
-            1e-15L * std::fabs(total));
+            total + extra * unitRoundoff * (std::fabs(price) + std::fabs(toCome)) + m_treeSlack);
         if (m_integral)
             bound = std::floor(bound);
+        return bound;
+    }
+
+    // Whether no completion of the path at item i can beat the best recorded, or reach a price
+    // known to be reachable (so the optimum lies elsewhere). A forced item that does not fit
+    // shows up as a room below 0.
+    template <typename Level> bool cannotImprove(const Level& level, std::size_t i) const {
+        const long double room =
+            static_cast<long double>(m_capacity) - level.weight - m_forcedWeightFrom[i] +
+            (static_cast<long double>(m_n - i) + 4) * unitRoundoff * std::fabs(m_capacity);
+        if (room < 0)
+            return true;
+        const double bound = safeBound(level.weight, level.price, m_n - i, m_forcedWeightFrom[i],
+                                       m_forcedPriceFrom[i]);
         return bound <= m_result.BestPrice || bound < m_start.BestPrice;
     }
 
@@ -484,6 +569,10 @@ class BranchAndBound {
     bool m_integral = false;
     SearchResult m_start;        // reachable, so the optimum is at least its price
     bool m_optimumKnown = false; // no selection has a higher price than m_start
+    double m_treeSlack = 0;
+    std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
+    std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items
+    std::vector<long double> m_forcedPriceFrom;  // from an index on
     SearchResult m_result;
     bool m_complete = false;
 };
