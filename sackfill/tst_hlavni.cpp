@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -202,6 +203,30 @@ class TstHlavni : public QObject {
         QTRY_COMPARE(states(), QStringLiteral("110"));
         QVERIFY(
             dialogs->informations.constFirst().startsWith(QStringLiteral("Hotovo\rPředměty: ")));
+    }
+
+    // A 1000-item real-valued strongly correlated problem keeps the fast search busy for
+    // minutes: the window must keep handling events, and Stop must end it at once.
+    void stopDuringTheHardestSearch() {
+        open(QStringLiteral(TESTDATA "/hard-real.txt"));
+        QElapsedTimer stopped;
+        qint64 stopLatency = -1;
+        dialogs->onInformation = [&] { stopLatency = stopped.elapsed(); };
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(10);
+        show->StartClick();
+        QTest::qWait(300);
+        ticker.stop();
+        QCOMPARE(panel(0)->text(), QStringLiteral("Počítám"));
+        stopped.start();
+        show->stopit();
+        QTRY_COMPARE(dialogs->informations.size(), 1);
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+        qInfo("event loop ticks in 300 ms of search: %d (of 30); stop to result: %lld ms", ticks,
+              static_cast<long long>(stopLatency));
+        QVERIFY(ticks > 0);
     }
 
     void secondStartReplacesTheResult() {
