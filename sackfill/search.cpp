@@ -13,10 +13,16 @@
 // first one of the highest price. Post-order puts a combination after its extensions and,
 // where two differ first at some item, the one holding that item first. So the result is,
 // among the combinations of the highest price, the one whose 0/1 vector in item order is
-// lexicographically greatest. A binary search over items in index order that tries "take" before
-// "leave" meets combinations in exactly that order; with only strictly better prices recorded
-// and only subtrees cut that cannot hold one, it finds the same combination. Prices and
-// weights are summed in item order, as the enumeration sums them, so the doubles are the same.
+// lexicographically greatest. A depth-first search that decides the items in index order,
+// trying "take" before "leave", meets combinations in exactly that order; with only strictly
+// better prices recorded and only subtrees cut that cannot hold one, it finds the same
+// combination. Prices and weights are summed in item order, as the enumeration sums them, so
+// the doubles are the same.
+//
+// The file, in order: the plain enumeration (any problem; the only choice with negative
+// weights, where every prefix must fit); a greedy start; the ratio-order branch and bound that
+// proves the highest price; the item-order branch and bound that finds the winning
+// combination; the dynamic program for integer problems; the choice between them.
 
 namespace {
 
