@@ -17,7 +17,8 @@ int main() {
     for (int run = 0; run < 10; ++run) {
         const auto start = std::chrono::steady_clock::now();
         digits += grayToBinary(word).order.size();
-        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> ms =
+            std::chrono::steady_clock::now() - start;
         best = std::min(best, ms.count());
     }
     std::printf("32767-digit word: %.2f ms (fastest of 10; order has %zu decimal digits)\n", best,
