@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick time
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
 )
 
 missing=()
