@@ -299,4 +299,4 @@ class TstHlavni : public QObject {
 };
 
 QTEST_MAIN(TstHlavni)
-#include "tst_hlavni.moc"
+#include "hlavni_test.moc"

@@ -63,4 +63,4 @@ class TstMain : public QObject {
 };
 
 QTEST_MAIN(TstMain)
-#include "tst_main.moc"
+#include "hlavni_test.moc"
