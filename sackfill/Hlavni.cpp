@@ -111,7 +111,10 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-TShow::~TShow() = default;
+TShow::~TShow() {
+    // A running QThread must not be destroyed, and its hand-off must not reach a dead window.
+    abandonSearch();
+}
 
 void TShow::OpenClick() {
     const QString path = m_dialogs->openFileName(this);
@@ -201,14 +204,18 @@ void TShow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (Worker) {
-        // Stop the search and let its hand-off return at once; the worker may be blocked on
-        // it already, so deliver it while waiting for the thread to end.
-        m_closing = true;
-        Worker->StopRequested = true;
-        while (!Worker->wait(QDeadlineTimer(10)))
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        delete Worker;
-    }
+    abandonSearch();
     event->accept();
+}
+
+void TShow::abandonSearch() {
+    if (!Worker)
+        return;
+    // Stop the search and let its hand-off return at once; the worker may be blocked on it
+    // already, so deliver it while waiting for the thread to end.
+    m_closing = true;
+    Worker->StopRequested = true;
+    while (!Worker->wait(QDeadlineTimer(10)))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    delete Worker;
 }

@@ -44,6 +44,8 @@ class TShow : public QMainWindow {
 
   private:
     void drawChart(const SearchResult& result, double capacity);
+    // Ends a running search without showing its result, and waits for its thread.
+    void abandonSearch();
 
     std::unique_ptr<Dialogs> m_dialogs;
     Problem m_problem;

@@ -296,6 +296,20 @@ class TstHlavni : public QObject {
         QTest::qWait(50);
         QVERIFY(dialogs->informations.isEmpty());
     }
+
+    void destroyedDuringASearch() {
+        open(longSearch);
+        show->StartClick();
+        QTest::qWait(50);
+        // Destroying a running QThread aborts the process, and a hand-off reaching the dead
+        // window would crash it: the window must stop the worker and wait for it.
+        QElapsedTimer timer;
+        timer.start();
+        show.reset();
+        dialogs = nullptr;
+        QVERIFY(timer.elapsed() < 5000);
+        QTest::qWait(50);
+    }
 };
 
 QTEST_MAIN(TstHlavni)
