@@ -1,6 +1,7 @@
 #include "Hlavni.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -298,17 +299,25 @@ class TstHlavni : public QObject {
     }
 
     void destroyedDuringASearch() {
+        // Qt names a QThread's system thread after its class.
+        const auto workers = [] {
+            int count = 0;
+            const QDir tasks(QStringLiteral("/proc/self/task"));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+                if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "TRekurze")
+                    ++count;
+            }
+            return count;
+        };
         open(longSearch);
         show->StartClick();
-        QTest::qWait(50);
+        QTRY_COMPARE(workers(), 1);
         // Destroying a running QThread aborts the process, and a hand-off reaching the dead
-        // window would crash it: the window must stop the worker and wait for it.
-        QElapsedTimer timer;
-        timer.start();
+        // window would crash it: the window must stop the worker and wait for it to end.
         show.reset();
         dialogs = nullptr;
-        QVERIFY(timer.elapsed() < 5000);
-        QTest::qWait(50);
+        QTRY_COMPARE(workers(), 0);
     }
 };
 
