@@ -614,27 +614,47 @@ std::optional<std::uint64_t> tableRoom(const std::vector<TItem>& items, double c
 // items from i on within room c; row i of the table marks the rooms where taking item i still
 // reaches that price. Walking the items forward and taking each item whenever its mark allows
 // gives the lexicographically greatest optimal selection. Returns nothing after a stop.
+// One row of the dynamic program for an item of weight w and price p: next[c] is the better
+// of leaving it (best[c]) and taking it (best[c - w] + p), and bit c of row marks where taking
+// it reaches that (ties count as taking). The bits go into a register 64 at a time.
+template <typename Value>
+void tableRow(const std::vector<Value>& best, std::vector<Value>& next, std::uint64_t* row,
+              std::size_t w, Value p) {
+    const std::size_t width = best.size();
+    std::copy(best.begin(), best.begin() + static_cast<long>(std::min(w, width)), next.begin());
+    const auto cell = [&](std::size_t c) {
+        const Value take = best[c - w] + p;
+        const Value keep = best[c];
+        next[c] = take >= keep ? take : keep;
+        return take >= keep;
+    };
+    std::size_t c = w;
+    for (; c < width && c % 64 != 0; ++c)
+        row[c / 64] |= std::uint64_t{cell(c)} << (c % 64);
+    for (; c + 64 <= width; c += 64) {
+        std::uint64_t mask = 0;
+        for (std::size_t j = 0; j < 64; ++j)
+            mask |= std::uint64_t{cell(c + j)} << j;
+        row[c / 64] = mask;
+    }
+    for (; c < width; ++c)
+        row[c / 64] |= std::uint64_t{cell(c)} << (c % 64);
+}
+
+template <typename Value>
 std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, std::uint64_t room,
                                                const std::atomic<bool>& stopRequested) {
     const std::size_t n = items.size();
     const std::size_t width = room + 1;
     const std::size_t words = (width + 63) / 64;
     std::vector<std::uint64_t> table(n * words, 0);
-    std::vector<std::int64_t> best(width, 0);
-    std::vector<std::int64_t> next(width, 0);
+    std::vector<Value> best(width, 0);
+    std::vector<Value> next(width, 0);
     for (std::size_t i = n; i-- > 0;) {
         if (stopRequested.load(std::memory_order_relaxed))
             return std::nullopt;
-        const auto w = static_cast<std::uint64_t>(items[i].Weight);
-        const auto p = static_cast<std::int64_t>(items[i].Price);
-        std::uint64_t* row = table.data() + i * words;
-        std::copy(best.begin(), best.begin() + static_cast<long>(std::min(w, width)), next.begin());
-        for (std::size_t c = w; c < width; ++c) {
-            const std::int64_t take = best[c - w] + p;
-            const bool takeIt = take >= best[c];
-            next[c] = takeIt ? take : best[c];
-            row[c / 64] |= std::uint64_t{takeIt} << (c % 64);
-        }
+        tableRow(best, next, table.data() + i * words, static_cast<std::size_t>(items[i].Weight),
+                 static_cast<Value>(items[i].Price));
         best.swap(next);
     }
     SearchResult result;
@@ -649,6 +669,18 @@ std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, 
     }
     result.BestPrice = priceOf(items, result.Selection);
     return result;
+}
+
+// The dynamic program in 32-bit values when every sum of prices fits them (twice the lanes of
+// 64-bit ones), else in 64-bit values.
+std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, std::uint64_t room,
+                                               const std::atomic<bool>& stopRequested) {
+    double absolutePrices = 0;
+    for (const TItem& item : items)
+        absolutePrices += std::fabs(item.Price);
+    if (absolutePrices < 2147483647.0)
+        return dynamicProgramming<std::int32_t>(items, room, stopRequested);
+    return dynamicProgramming<std::int64_t>(items, room, stopRequested);
 }
 
 SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
