@@ -429,6 +429,7 @@ class BranchAndBound {
     }
     std::size_t rebuildInterval() const { return m_n + 16; }
 
+    // Adds item's weight and price to the tree (sign 1) or takes them out (sign -1).
     void changeRaw(std::size_t item, int sign) {
         const long double w = sign * m_items[item].Weight;
         const long double p = sign * m_items[item].Price;
@@ -489,12 +490,7 @@ class BranchAndBound {
             rebuildTree(first);
             return;
         }
-        const long double w = sign * m_items[item].Weight;
-        const long double p = sign * m_items[item].Price;
-        for (std::size_t k = m_position[item]; k <= m_n; k += k & (~k + 1)) {
-            m_treeWeight[k] += w;
-            m_treePrice[k] += p;
-        }
+        changeRaw(item, sign);
     }
     // The items from item + 1 on are left to decide.
     void descend(std::size_t item) { change(item, -1, item + 1); }
@@ -534,12 +530,15 @@ class BranchAndBound {
     // capacity, so the exact weight still to come is at most the room plus left * u *
     // capacity. Prices: every partial sum is at most the path's price plus what is still to
     // come. The tree is summed in long double; m_treeSlack covers its drift between rebuilds.
+    // When not even the forced items fit, no completion does: the bound is minus infinity.
     double safeBound(double weight, double price, std::size_t left, long double forcedWeight,
                      long double forcedPrice) const {
         const long double extra = static_cast<long double>(left) + 4;
         const long double room = static_cast<long double>(m_capacity) - weight - forcedWeight +
                                  extra * unitRoundoff * std::fabs(m_capacity);
-        const long double toCome = (room < 0 ? 0.0L : relaxation(room)) + forcedPrice;
+        if (room < 0)
+            return -std::numeric_limits<double>::infinity();
+        const long double toCome = relaxation(room) + forcedPrice;
         const long double total = price + toCome;
         double bound = static_cast<double>(
             total + extra * unitRoundoff * (std::fabs(price) + std::fabs(toCome)) + m_treeSlack);
@@ -549,14 +548,8 @@ class BranchAndBound {
     }
 
     // Whether no completion of the path at item i can beat the best recorded, or reach a price
-    // known to be reachable (so the optimum lies elsewhere). A forced item that does not fit
-    // shows up as a room below 0.
+    // known to be reachable (so the optimum lies elsewhere).
     template <typename Level> bool cannotImprove(const Level& level, std::size_t i) const {
-        const long double room =
-            static_cast<long double>(m_capacity) - level.weight - m_forcedWeightFrom[i] +
-            (static_cast<long double>(m_n - i) + 4) * unitRoundoff * std::fabs(m_capacity);
-        if (room < 0)
-            return true;
         const double bound = safeBound(level.weight, level.price, m_n - i, m_forcedWeightFrom[i],
                                        m_forcedPriceFrom[i]);
         return bound <= m_result.BestPrice || bound < m_start.BestPrice;
@@ -588,9 +581,15 @@ class BranchAndBound {
 constexpr double maxTableCells = double(std::uint64_t{1} << 29);
 constexpr double maxRoom = double(std::uint64_t{1} << 22);
 
-// The room of the dynamic program, or nothing when it does not apply: integer weights and
+// The shape of the dynamic program: its room, and whether every sum of prices fits 32 bits.
+struct Table {
+    std::uint64_t room;
+    bool narrow;
+};
+
+// The table of the dynamic program, or nothing when it does not apply: integer weights and
 // prices with exact sums, and a table of at most maxTableCells.
-std::optional<std::uint64_t> tableRoom(const std::vector<TItem>& items, double capacity) {
+std::optional<Table> tableFor(const std::vector<TItem>& items, double capacity) {
     if (!allWeightsPositiveAndFinite(items, capacity) || capacity < 0)
         return std::nullopt;
     double totalWeight = 0;
@@ -607,13 +606,9 @@ std::optional<std::uint64_t> tableRoom(const std::vector<TItem>& items, double c
     const double room = std::min(std::floor(capacity), totalWeight);
     if (room >= maxRoom || (room + 1) * static_cast<double>(items.size()) > maxTableCells)
         return std::nullopt;
-    return static_cast<std::uint64_t>(room);
+    return Table{static_cast<std::uint64_t>(room), absolutePrices < 2147483647.0};
 }
 
-// Dynamic programming over the room for integer problems. best[c] is the highest price of the
-// items from i on within room c; row i of the table marks the rooms where taking item i still
-// reaches that price. Walking the items forward and taking each item whenever its mark allows
-// gives the lexicographically greatest optimal selection. Returns nothing after a stop.
 // One row of the dynamic program for an item of weight w and price p: next[c] is the better
 // of leaving it (best[c]) and taking it (best[c - w] + p), and bit c of row marks where taking
 // it reaches that (ties count as taking). The bits go into a register 64 at a time.
@@ -641,6 +636,10 @@ void tableRow(const std::vector<Value>& best, std::vector<Value>& next, std::uin
         row[c / 64] |= std::uint64_t{cell(c)} << (c % 64);
 }
 
+// Dynamic programming over the room for integer problems. best[c] is the highest price of the
+// items from i on within room c; row i of the table marks the rooms where taking item i still
+// reaches that price. Walking the items forward and taking each item whenever its mark allows
+// gives the lexicographically greatest optimal selection. Returns nothing after a stop.
 template <typename Value>
 std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, std::uint64_t room,
                                                const std::atomic<bool>& stopRequested) {
@@ -673,25 +672,22 @@ std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, 
 
 // The dynamic program in 32-bit values when every sum of prices fits them (twice the lanes of
 // 64-bit ones), else in 64-bit values.
-std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, std::uint64_t room,
+std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, const Table& table,
                                                const std::atomic<bool>& stopRequested) {
-    double absolutePrices = 0;
-    for (const TItem& item : items)
-        absolutePrices += std::fabs(item.Price);
-    if (absolutePrices < 2147483647.0)
-        return dynamicProgramming<std::int32_t>(items, room, stopRequested);
-    return dynamicProgramming<std::int64_t>(items, room, stopRequested);
+    if (table.narrow)
+        return dynamicProgramming<std::int32_t>(items, table.room, stopRequested);
+    return dynamicProgramming<std::int64_t>(items, table.room, stopRequested);
 }
 
 SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
                                 double capacity, const std::atomic<bool>& stopRequested) {
     if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
         return enumerate(items, capacity, stopRequested);
-    const auto room = tableRoom(items, capacity);
+    const auto table = tableFor(items, capacity);
     if (method == SearchMethod::DynamicProgramming) {
-        if (!room)
+        if (!table)
             return enumerate(items, capacity, stopRequested);
-        if (auto result = dynamicProgramming(items, *room, stopRequested))
+        if (auto result = dynamicProgramming(items, *table, stopRequested))
             return *result;
         return greedyStart(items, capacity, byDecreasingRatio(items));
     }
@@ -699,12 +695,12 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
     BranchAndBound search(items, capacity, stopRequested);
     // Most problems fall to the branch and bound at once. Those that do not (many items of
     // nearly equal price per weight) go to the dynamic program when it applies.
-    const bool tryTableFirst = method == SearchMethod::Auto && room;
+    const bool tryTableFirst = method == SearchMethod::Auto && table;
     const std::uint64_t budget =
         tryTableFirst ? std::max<std::uint64_t>(1'000'000, 50 * items.size()) : 0;
     if (search.run(budget) || !tryTableFirst || stopRequested)
         return search.result();
-    if (auto result = dynamicProgramming(items, *room, stopRequested))
+    if (auto result = dynamicProgramming(items, *table, stopRequested))
         return *result;
     return search.result();
 }
