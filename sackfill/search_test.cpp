@@ -44,6 +44,24 @@ void expectValid(const std::vector<TItem>& items, double capacity, const SearchR
     ASSERT_EQ(price, r.BestPrice);
 }
 
+// Runs Solve on another thread and sets its stop flag after the given delay; latencyMs, when
+// given, receives the time from the stop request to the search's return.
+SearchResult solveStoppedAfter(const std::vector<TItem>& items, double capacity,
+                               std::chrono::microseconds delay, double* latencyMs = nullptr) {
+    std::atomic<bool> stop{false};
+    SearchResult result;
+    std::thread worker([&] { result = Solve(items, capacity, stop); });
+    std::this_thread::sleep_for(delay);
+    const auto stopped = std::chrono::steady_clock::now();
+    stop = true;
+    worker.join();
+    if (latencyMs)
+        *latencyMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped)
+                .count();
+    return result;
+}
+
 TEST(Search, KnownResults) {
     const std::vector<Case> cases = {
         {"worked example", {{5, 10}, {4, 40}, {6, 30}}, 10.5, {1, 2}, 70},
@@ -181,10 +199,7 @@ TEST(Search, PublishedInstancesReachTheirOptima) {
         const SearchResult r = Solve(*p.Items, p.Capacity, never);
         // The published optima are rounded to four decimals.
         EXPECT_NEAR(r.BestPrice, optimum, 1e-4);
-        double weight = 0;
-        for (const auto i : r.Selection)
-            weight += (*p.Items)[i].Weight;
-        EXPECT_LE(weight, p.Capacity);
+        expectValid(*p.Items, p.Capacity, r);
         if (name.starts_with("f5_")) {
             EXPECT_EQ(r.Selection, (TBatoh{2, 4, 6, 7, 9, 10, 11, 13, 14}));
         }
@@ -197,33 +212,10 @@ TEST(Search, DeepestCombinationNeedsNoThreadStack) {
     // 65535 light items that all fit: the first combination checked is all of them, 65535
     // levels deep; nothing after it is better, so stopping after a moment reports it.
     const std::vector<TItem> items(65535, TItem{1, 1});
-    std::atomic<bool> stop{false};
-    SearchResult result;
-    std::thread worker([&] { result = Solve(items, 1e9, stop); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stop = true;
-    worker.join();
+    const SearchResult result = solveStoppedAfter(items, 1e9, std::chrono::milliseconds(100));
     ASSERT_EQ(result.Selection.size(), 65535u);
     EXPECT_EQ(result.Selection.back(), 65534);
     EXPECT_EQ(result.BestPrice, 65535);
-}
-
-TEST(Search, StopFromAnotherThreadYieldsAValidBestSoFar) {
-    std::mt19937 random(7);
-    std::vector<TItem> items;
-    for (int i = 0; i < 40; ++i)
-        items.push_back({double(std::uniform_int_distribution(1, 100)(random)),
-                         double(std::uniform_int_distribution(1, 100)(random))});
-    std::atomic<bool> stop{false};
-    SearchResult result;
-    std::thread worker([&] { result = Solve(items, 1000, stop); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    stop = true;
-    worker.join();
-
-    ASSERT_FALSE(result.Selection.empty());
-    expectValid(items, 1000, result);
-    EXPECT_GT(result.Elapsed, 0);
 }
 
 TEST(Search, StopsAtRandomMomentsYieldValidResults) {
@@ -245,19 +237,18 @@ TEST(Search, StopsAtRandomMomentsYieldValidResults) {
     double slowestStop = 0;
     for (const auto& [items, capacity] : problems) {
         for (int round = 0; round < 20; ++round) {
-            std::atomic<bool> stop{false};
-            SearchResult result;
-            std::chrono::steady_clock::time_point stopped;
-            std::thread worker([&] { result = Solve(*items, capacity, stop); });
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution(0, 20000)(random)));
-            stopped = std::chrono::steady_clock::now();
-            stop = true;
-            worker.join();
-            const std::chrono::duration<double, std::milli> latency =
-                std::chrono::steady_clock::now() - stopped;
-            slowestStop = std::max(slowestStop, latency.count());
+            double latency = 0;
+            const SearchResult result = solveStoppedAfter(
+                *items, capacity,
+                std::chrono::microseconds(std::uniform_int_distribution(0, 20000)(random)),
+                &latency);
+            slowestStop = std::max(slowestStop, latency);
             expectValid(*items, capacity, result);
+            EXPECT_GT(result.Elapsed, 0);
+            // The branch and bound starts from a greedy selection, so it always has one.
+            if (items == &bounded) {
+                EXPECT_FALSE(result.Selection.empty());
+            }
         }
     }
     std::printf("slowest stop: %.3f ms\n", slowestStop);
@@ -270,13 +261,8 @@ TEST(Search, StopBeforeTheStart) {
     const SearchResult enumerated = SolveWith(SearchMethod::Enumerate, items, 10, stop);
     EXPECT_TRUE(enumerated.Selection.empty());
     EXPECT_EQ(enumerated.BestPrice, 0);
-    for (const auto method : allMethods) {
-        const SearchResult r = SolveWith(method, items, 10, stop);
-        double price = 0;
-        for (const auto i : r.Selection)
-            price += items[i].Price;
-        EXPECT_EQ(price, r.BestPrice);
-    }
+    for (const auto method : allMethods)
+        expectValid(items, 10, SolveWith(method, items, 10, stop));
 }
 
 } // namespace
