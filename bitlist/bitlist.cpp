@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,18 +84,22 @@ std::optional<std::uint64_t> tableSize(unsigned bits) {
     return lines * lineSize;
 }
 
-std::string parentFolder(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Closes fd, reporting a failure of the close itself (some file systems report write errors
 // only there).
 void closeChecked(int fd) {
     if (::close(fd) != 0 && errno != EINTR)
         throw WriteError("close failed");
+}
+
+// Streams the table to fd and closes it, on failure too.
+void writeAndClose(int fd, unsigned bits) {
+    try {
+        streamTable(fd, bits);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    closeChecked(fd);
 }
 
 // Writes the Gray code table of wordLength digits (1 when wordLength <= 1) to fileName.
@@ -114,13 +119,7 @@ void WriteGrayTable(std::int32_t wordLength, const std::string& fileName) {
         const int fd = ::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0)
             throw WriteError("cannot open");
-        try {
-            streamTable(fd, bits);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        closeChecked(fd);
+        writeAndClose(fd, bits);
         return;
     }
     if (exists) {
@@ -132,7 +131,9 @@ void WriteGrayTable(std::int32_t wordLength, const std::string& fileName) {
         std::free(resolved);
     }
 
-    const std::string folder = parentFolder(target);
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    if (folder.empty())
+        folder = ".";
     struct statvfs fs {};
     if (::statvfs(folder.c_str(), &fs) != 0)
         throw WriteError("no such folder");
@@ -151,13 +152,7 @@ void WriteGrayTable(std::int32_t wordLength, const std::string& fileName) {
             mode = 0666 & ~mask;
         }
         ::fchmod(fd, mode);
-        try {
-            streamTable(fd, bits);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        closeChecked(fd);
+        writeAndClose(fd, bits);
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             throw WriteError("cannot rename");
     } catch (...) {
