@@ -27,6 +27,9 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
     std::vector<ChartBar> bars;
     bars.reserve(selection.size());
     const auto& items = *problem.Items;
+    const auto row = [height](double y) {
+        return static_cast<int>(std::clamp(y, 0.0, double(height)));
+    };
     // bottom runs in doubles so that no sum of heights can overflow an int.
     double bottom = height;
     for (const auto index : selection) {
@@ -34,10 +37,7 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
         double share = item.Weight / capacity * height;
         if (!std::isfinite(share))
             share = share > 0 ? height : (share < 0 ? -height : 0);
-        const double top = bottom - std::nearbyint(std::clamp(share, -2.0 * height, 2.0 * height));
-        const auto row = [height](double y) {
-            return static_cast<int>(std::clamp(y, 0.0, double(height)));
-        };
+        const double top = bottom - roundEven(std::clamp(share, -2.0 * height, 2.0 * height));
         bars.push_back({index, row(top), row(bottom),
                         rampColour(item.Price / item.Weight, problem.MinRatio, problem.MaxRatio)});
         bottom = std::clamp(top, -2.0 * height, 3.0 * height);
