@@ -1,5 +1,7 @@
 #include "search.h"
 
+#include "optimum.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -91,6 +93,43 @@ bool allWeightsPositiveAndFinite(const std::vector<TItem>& items, double capacit
 
 bool isInteger(double v) {
     return std::isfinite(v) && v == std::trunc(v);
+}
+
+// Whether every weight and price is a whole number and the weights, and the magnitudes of the
+// prices, add up to less than 2^53: then every sum of them is exact in a double.
+bool exactInWholeNumbers(const std::vector<TItem>& items) {
+    double totalWeight = 0;
+    double absolutePrices = 0;
+    for (const TItem& item : items) {
+        if (!isInteger(item.Weight) || !isInteger(item.Price))
+            return false;
+        totalWeight += std::fabs(item.Weight);
+        absolutePrices += std::fabs(item.Price);
+    }
+    constexpr double exact = 9007199254740992.0;
+    return totalWeight < exact && absolutePrices < exact;
+}
+
+// The highest price, for problems of positive whole weights and whole prices whose sums are
+// exact, where it is the highest price of the enumeration too. Nothing for other problems, or
+// when the search for it grows too large or is stopped.
+std::optional<double> wholeNumberOptimum(const std::vector<TItem>& items, double capacity,
+                                         const std::atomic<bool>& stopRequested) {
+    if (!exactInWholeNumbers(items))
+        return std::nullopt;
+    std::vector<IntegerItem> whole;
+    double totalWeight = 0;
+    for (const TItem& item : items) {
+        whole.push_back(
+            {static_cast<std::int64_t>(item.Weight), static_cast<std::int64_t>(item.Price)});
+        totalWeight += item.Weight;
+    }
+    const auto room =
+        static_cast<std::int64_t>(std::floor(std::clamp(capacity, -1.0, totalWeight)));
+    const auto optimum = highestPrice(whole, room, stopRequested);
+    if (!optimum)
+        return std::nullopt;
+    return static_cast<double>(*optimum);
 }
 
 // The price of a selection as the enumeration sums it: in item order, rounded at every step.
@@ -316,11 +355,18 @@ class BranchAndBound {
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
 
+        m_reachable = m_start.BestPrice;
+        if (const auto optimum = wholeNumberOptimum(items, capacity, stopRequested)) {
+            m_reachable = *optimum;
+            m_optimumKnown = true;
+            return;
+        }
         const RatioOrderOutcome first =
             ratioOrderSearch(items, capacity, m_byRatio, m_integral,
                              std::max<std::uint64_t>(1'000'000, 100 * m_n), stopRequested);
         if (first.best.BestPrice > m_start.BestPrice)
             m_start = first.best;
+        m_reachable = m_start.BestPrice;
         m_optimumKnown = first.proven;
     }
 
@@ -329,7 +375,7 @@ class BranchAndBound {
     bool run(std::uint64_t nodeBudget) {
         // With the highest price known, the search only has to find the first selection in
         // item order that reaches it; when nothing beats 0, the answer is no item.
-        if (m_optimumKnown && m_start.BestPrice <= 0) {
+        if (m_optimumKnown && m_reachable <= 0) {
             m_complete = true;
             return true;
         }
@@ -360,7 +406,7 @@ class BranchAndBound {
                     if (level.price > m_result.BestPrice) {
                         m_result.BestPrice = level.price;
                         m_result.Selection = indicesOf(taken);
-                        if (m_optimumKnown && level.price >= m_start.BestPrice) {
+                        if (m_optimumKnown && level.price >= m_reachable) {
                             m_complete = true;
                             return true;
                         }
@@ -444,7 +490,7 @@ class BranchAndBound {
     // price. The search then branches on the other items only; fixed ones are taken or left
     // in passing, so the sums of a path stay the item-order sums.
     void fixItems() {
-        const double target = m_start.BestPrice;
+        const double target = m_reachable;
         rebuildTree(0);
         std::size_t changes = 0;
         for (std::size_t j = 0; j < m_n; ++j) {
@@ -552,7 +598,7 @@ class BranchAndBound {
     template <typename Level> bool cannotImprove(const Level& level, std::size_t i) const {
         const double bound = safeBound(level.weight, level.price, m_n - i, m_forcedWeightFrom[i],
                                        m_forcedPriceFrom[i]);
-        return bound <= m_result.BestPrice || bound < m_start.BestPrice;
+        return bound <= m_result.BestPrice || bound < m_reachable;
     }
 
     const std::vector<TItem>& m_items;
@@ -566,8 +612,9 @@ class BranchAndBound {
     std::vector<char> m_inTree; // fits on its own and has a price above 0
     std::size_t m_changes = 0;  // changes of the tree since it was last summed afresh
     bool m_integral = false;
-    SearchResult m_start;        // reachable, so the optimum is at least its price
-    bool m_optimumKnown = false; // no selection has a higher price than m_start
+    SearchResult m_start;        // the best selection known before the search
+    double m_reachable = 0;      // a price that some selection reaches: the highest when
+    bool m_optimumKnown = false; // this is set
     double m_treeSlack = 0;
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items
@@ -590,19 +637,15 @@ struct Table {
 // The table of the dynamic program, or nothing when it does not apply: integer weights and
 // prices with exact sums, and a table of at most maxTableCells.
 std::optional<Table> tableFor(const std::vector<TItem>& items, double capacity) {
-    if (!allWeightsPositiveAndFinite(items, capacity) || capacity < 0)
+    if (!allWeightsPositiveAndFinite(items, capacity) || capacity < 0 ||
+        !exactInWholeNumbers(items))
         return std::nullopt;
     double totalWeight = 0;
     double absolutePrices = 0;
     for (const TItem& item : items) {
-        if (!isInteger(item.Weight) || !isInteger(item.Price))
-            return std::nullopt;
         totalWeight += item.Weight;
         absolutePrices += std::fabs(item.Price);
     }
-    constexpr double exact = 9007199254740992.0;
-    if (totalWeight >= exact || absolutePrices >= exact)
-        return std::nullopt;
     const double room = std::min(std::floor(capacity), totalWeight);
     if (room >= maxRoom || (room + 1) * static_cast<double>(items.size()) > maxTableCells)
         return std::nullopt;

@@ -1,0 +1,126 @@
+#include "optimum.h"
+
+#include <algorithm>
+
+// The search starts from the greedy selection: items by decreasing price per weight, up to the
+// first one that does not fit (the break item). The best selections differ from it in few
+// items near the break item, so the search widens a window of undecided items around it, one
+// item at a time on alternate sides. It keeps the partial selections that differ from the
+// greedy one inside the window only, as a list of (weight, price) states without dominated
+// ones (a state is dominated by one that weighs no more and is worth no less). A state stays
+// while its bound, which allows for every change outside the window, beats the best price
+// found; when no state is left, the best price is the highest.
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+struct State {
+    std::int64_t weight;
+    std::int64_t price;
+};
+
+// Merges two lists of undominated states sorted by weight into one.
+void mergeStates(const std::vector<State>& a, const std::vector<State>& b,
+                 std::vector<State>& out) {
+    out.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() || j < b.size()) {
+        const bool fromA =
+            j == b.size() ||
+            (i < a.size() && (a[i].weight < b[j].weight ||
+                              (a[i].weight == b[j].weight && a[i].price >= b[j].price)));
+        const State next = fromA ? a[i++] : b[j++];
+        if (out.empty() || next.price > out.back().price)
+            out.push_back(next);
+    }
+}
+
+} // namespace
+
+std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
+                                         std::int64_t capacity,
+                                         const std::atomic<bool>& stopRequested,
+                                         std::size_t stateLimit) {
+    // Items that cost price or do not fit on their own are never in a best selection.
+    std::vector<IntegerItem> order;
+    for (const IntegerItem& item : items)
+        if (item.Price > 0 && item.Weight <= capacity)
+            order.push_back(item);
+    std::sort(order.begin(), order.end(), [](const IntegerItem& a, const IntegerItem& b) {
+        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
+    });
+    const std::size_t m = order.size();
+
+    std::size_t breakItem = 0;
+    std::int64_t weight = 0;
+    std::int64_t price = 0;
+    for (; breakItem < m && weight + order[breakItem].Weight <= capacity; ++breakItem) {
+        weight += order[breakItem].Weight;
+        price += order[breakItem].Price;
+    }
+    if (breakItem == m)
+        return price;
+
+    // The greedy selection also takes the later items that still fit.
+    std::int64_t best = price;
+    for (std::int64_t w = weight, j = static_cast<std::int64_t>(breakItem) + 1;
+         j < static_cast<std::int64_t>(m); ++j) {
+        if (w + order[j].Weight <= capacity) {
+            w += order[j].Weight;
+            best += order[j].Price;
+        }
+    }
+
+    // The window holds the items first .. last - 1; those before it are taken, those from last
+    // on are left.
+    std::size_t first = breakItem;
+    std::size_t last = breakItem;
+    std::vector<State> states{{weight, price}};
+    std::vector<State> moved;
+    std::vector<State> merged;
+
+    // A state that fits can only gain by adding items from last on, at no more than their
+    // ratio; one that does not fit must give up weight taken before first, at no less than
+    // theirs.
+    const auto mayImprove = [&](const State& s) {
+        if (s.weight <= capacity) {
+            if (last == m)
+                return false;
+            const IntegerItem& next = order[last];
+            return s.price + Wide{capacity - s.weight} * next.Price / next.Weight > best;
+        }
+        if (first == 0)
+            return false;
+        const IntegerItem& prev = order[first - 1];
+        const Wide excess = Wide{s.weight - capacity} * prev.Price;
+        const Wide loss = (excess + prev.Weight - 1) / prev.Weight;
+        return s.price - loss > best;
+    };
+
+    for (bool addNext = true;;) {
+        for (const State& s : states)
+            if (s.weight <= capacity)
+                best = std::max(best, s.price);
+        std::erase_if(states, [&](const State& s) { return !mayImprove(s); });
+        if (states.empty())
+            return best;
+        if (stopRequested.load(std::memory_order_relaxed))
+            return std::nullopt;
+
+        // Take the next item after the window, or give up the one before it.
+        const bool add = last < m && (addNext || first == 0);
+        const IntegerItem& item = add ? order[last++] : order[--first];
+        const std::int64_t sign = add ? 1 : -1;
+        moved.resize(states.size());
+        std::transform(states.begin(), states.end(), moved.begin(), [&](const State& s) {
+            return State{s.weight + sign * item.Weight, s.price + sign * item.Price};
+        });
+        mergeStates(states, moved, merged);
+        states.swap(merged);
+        if (states.size() > stateLimit)
+            return std::nullopt;
+        addNext = !addNext;
+    }
+}

@@ -1,0 +1,94 @@
+#include "optimum.h"
+#include "search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::int64_t bruteForce(const std::vector<IntegerItem>& items, std::int64_t capacity) {
+    std::int64_t best = 0;
+    for (std::uint32_t mask = 0; mask < (1u << items.size()); ++mask) {
+        std::int64_t weight = 0;
+        std::int64_t price = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (mask >> i & 1) {
+                weight += items[i].Weight;
+                price += items[i].Price;
+            }
+        }
+        if (weight <= capacity)
+            best = std::max(best, price);
+    }
+    return best;
+}
+
+const std::atomic<bool> never{false};
+
+// Small problems against every subset: ties, equal ratios, prices of 0 and below, capacities
+// from below 0 to above the total, and coefficients so large that the bounds need 128 bits.
+TEST(HighestPrice, MatchesEverySubsetOnSmallProblems) {
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        const int n = std::uniform_int_distribution(0, 12)(random);
+        const std::int64_t scale = round % 10 == 0 ? std::int64_t{1} << 48 : 1;
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t weight = std::uniform_int_distribution<std::int64_t>(1, 9)(random);
+            const std::int64_t price = std::uniform_int_distribution<std::int64_t>(-2, 6)(random);
+            items.push_back({weight * scale, price * scale});
+            total += weight * scale;
+        }
+        const std::int64_t capacity =
+            std::uniform_int_distribution<std::int64_t>(-scale, total + scale)(random);
+        const auto actual = highestPrice(items, capacity, never);
+        ASSERT_TRUE(actual.has_value());
+        ASSERT_EQ(*actual, bruteForce(items, capacity)) << "round " << round;
+    }
+}
+
+// Larger problems of the standard classes against the dynamic program of the search.
+TEST(HighestPrice, MatchesTheDynamicProgramOnGeneratedClasses) {
+    std::mt19937 random(11);
+    for (int kind = 0; kind < 4; ++kind) {
+        for (const int n : {50, 200, 400}) {
+            std::vector<IntegerItem> items;
+            std::vector<TItem> asDoubles;
+            std::int64_t total = 0;
+            for (int i = 0; i < n; ++i) {
+                const int w = std::uniform_int_distribution(1, 1000)(random);
+                int p = w; // subset sum
+                if (kind == 0)
+                    p = std::uniform_int_distribution(1, 1000)(random);
+                if (kind == 1)
+                    p = std::max(1, w + std::uniform_int_distribution(-100, 100)(random));
+                if (kind == 2)
+                    p = w + 100;
+                items.push_back({w, p});
+                asDoubles.push_back({double(w), double(p)});
+                total += w;
+            }
+            const SearchResult table =
+                SolveWith(SearchMethod::DynamicProgramming, asDoubles, double(total / 2), never);
+            EXPECT_EQ(highestPrice(items, total / 2, never), std::int64_t(table.BestPrice))
+                << "class " << kind << ", n " << n;
+        }
+    }
+}
+
+TEST(HighestPrice, GivesUpWhenStoppedOrTooLarge) {
+    std::vector<IntegerItem> items;
+    std::int64_t total = 0;
+    for (std::int64_t w = 1000; w < 1200; w += 3) {
+        items.push_back({w, w + 100});
+        total += w;
+    }
+    const std::atomic<bool> stopped{true};
+    EXPECT_FALSE(highestPrice(items, total / 2, stopped).has_value());
+    EXPECT_FALSE(highestPrice(items, total / 2, never, 4).has_value());
+    EXPECT_TRUE(highestPrice(items, total / 2, never).has_value());
+}
+
+} // namespace
