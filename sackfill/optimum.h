@@ -19,4 +19,4 @@ struct IntegerItem {
 std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
                                          std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
-                                         std::size_t stateLimit = std::size_t{1} << 20);
+                                         std::size_t stateLimit = std::size_t{1} << 18);

@@ -170,6 +170,32 @@ TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
     }
 }
 
+// Whole-number problems too large to enumerate where the branch and bound alone gets stuck
+// (nearly equal price per weight everywhere), against the dynamic program's choice.
+TEST(Search, MatchesTheDynamicProgramOnHardWholeNumberProblems) {
+    std::mt19937 random(5);
+    for (const bool subsetSum : {false, true}) {
+        for (const int n : {300, 1000}) {
+            std::vector<TItem> items;
+            double total = 0;
+            for (int i = 0; i < n; ++i) {
+                const double w = std::uniform_int_distribution(1, 1000)(random);
+                items.push_back({w, subsetSum ? w : w + 100});
+                total += w;
+            }
+            const double capacity = std::floor(total / 2);
+            const SearchResult table = solveWith(SearchMethod::DynamicProgramming, items, capacity);
+            for (const auto method : {SearchMethod::Auto, SearchMethod::BranchAndBound}) {
+                const SearchResult actual = solveWith(method, items, capacity);
+                EXPECT_EQ(actual.Selection, table.Selection)
+                    << "n " << n << ", subset sum " << subsetSum << ", method "
+                    << static_cast<int>(method);
+                EXPECT_EQ(actual.BestPrice, table.BestPrice);
+            }
+        }
+    }
+}
+
 // Problem files that the fuzzer found the search to get wrong, kept as regression cases.
 TEST(Search, FuzzerFindingsMatchThePlainEnumeration) {
     for (const char* name : {"bound-drift.txt"}) {
@@ -200,6 +226,9 @@ TEST(Search, PublishedInstancesReachTheirOptima) {
         // The published optima are rounded to four decimals.
         EXPECT_NEAR(r.BestPrice, optimum, 1e-4);
         expectValid(*p.Items, p.Capacity, r);
+        // The dynamic program (the enumeration for the real-valued one) picks the same items.
+        EXPECT_EQ(r.Selection,
+                  solveWith(SearchMethod::DynamicProgramming, *p.Items, p.Capacity).Selection);
         if (name.starts_with("f5_")) {
             EXPECT_EQ(r.Selection, (TBatoh{2, 4, 6, 7, 9, 10, 11, 13, 14}));
         }
