@@ -83,20 +83,20 @@ std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
 
     // A state that fits can only gain by adding items from last on, at no more than their
     // ratio; one that does not fit must give up weight taken before first, at no less than
-    // theirs.
+    // theirs. Both tests are the bounds rounded to whole prices, multiplied out.
     const auto mayImprove = [&](const State& s) {
         if (s.weight <= capacity) {
             if (last == m)
                 return false;
             const IntegerItem& next = order[last];
-            return s.price + Wide{capacity - s.weight} * next.Price / next.Weight > best;
+            // price + floor(room * p / w) > best
+            return Wide{capacity - s.weight} * next.Price >= Wide{best - s.price + 1} * next.Weight;
         }
         if (first == 0)
             return false;
         const IntegerItem& prev = order[first - 1];
-        const Wide excess = Wide{s.weight - capacity} * prev.Price;
-        const Wide loss = (excess + prev.Weight - 1) / prev.Weight;
-        return s.price - loss > best;
+        // price - ceil(excess * p / w) > best
+        return Wide{s.weight - capacity} * prev.Price <= Wide{s.price - best - 1} * prev.Weight;
     };
 
     for (bool addNext = true;;) {
@@ -109,18 +109,31 @@ std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
         if (stopRequested.load(std::memory_order_relaxed))
             return std::nullopt;
 
-        // Take the next item after the window, or give up the one before it.
-        const bool add = last < m && (addNext || first == 0);
-        const IntegerItem& item = add ? order[last++] : order[--first];
-        const std::int64_t sign = add ? 1 : -1;
+        // The next item to change: the one after the window or the one before it, in turn.
+        // An item is passed over, keeping its greedy value, when even the bound of changing it
+        // alone (the greedy price with it changed, the room filled at the break item's ratio)
+        // cannot beat the best price.
+        const IntegerItem* item = nullptr;
+        std::int64_t sign = 0;
+        while (!item && (last < m || first > 0)) {
+            const bool add = last < m && (addNext || first == 0);
+            addNext = !addNext;
+            const IntegerItem& candidate = add ? order[last++] : order[--first];
+            sign = add ? 1 : -1;
+            const Wide room = Wide{capacity - weight} - sign * Wide{candidate.Weight};
+            const Wide needed = Wide{best} - price - sign * Wide{candidate.Price} + 1;
+            if (room * order[breakItem].Price >= needed * order[breakItem].Weight)
+                item = &candidate;
+        }
+        if (!item)
+            continue;
         moved.resize(states.size());
         std::transform(states.begin(), states.end(), moved.begin(), [&](const State& s) {
-            return State{s.weight + sign * item.Weight, s.price + sign * item.Price};
+            return State{s.weight + sign * item->Weight, s.price + sign * item->Price};
         });
         mergeStates(states, moved, merged);
         states.swap(merged);
         if (states.size() > stateLimit)
             return std::nullopt;
-        addNext = !addNext;
     }
 }
