@@ -131,11 +131,18 @@ void writeLp(const Instance& in, const std::filesystem::path& path) {
     out << "End\n";
 }
 
-// Wall time of a shell command, or a negative number when it failed or ran out of time.
+// Wall time of a shell command, the fastest of three runs when it is short, or a negative
+// number when it failed or ran out of time.
 double commandSeconds(const std::string& command) {
-    int status = 0;
-    const double s = seconds([&] { status = std::system(("timeout 60 " + command).c_str()); });
-    return status == 0 ? s : -1;
+    double best = -1;
+    for (int run = 0; run < 3 && (run == 0 || best < 0.2); ++run) {
+        int status = 0;
+        const double s = seconds([&] { status = std::system(("timeout 60 " + command).c_str()); });
+        if (status != 0)
+            return -1;
+        best = run == 0 ? s : std::min(best, s);
+    }
+    return best;
 }
 
 std::string cell(double s) {
