@@ -355,25 +355,20 @@ class BranchAndBound {
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
 
-        // A short ratio-order search settles most problems. Whole-number problems that it does
-        // not settle go to the state search, and what is left to a longer ratio-order search.
-        const auto ratioOrder = [&](std::uint64_t nodeBudget) {
-            const RatioOrderOutcome outcome =
-                ratioOrderSearch(items, capacity, m_byRatio, m_integral, nodeBudget, stopRequested);
-            if (outcome.best.BestPrice > m_start.BestPrice)
-                m_start = outcome.best;
-            m_reachable = m_start.BestPrice;
-            m_optimumKnown = outcome.proven;
-        };
-        ratioOrder(100'000);
-        if (m_optimumKnown)
-            return;
+        // Whole-number problems get their highest price from the state search; the others,
+        // and those where it gives up, from the ratio-order search when it finishes in time.
         if (const auto optimum = wholeNumberOptimum(items, capacity, stopRequested)) {
             m_reachable = *optimum;
             m_optimumKnown = true;
             return;
         }
-        ratioOrder(std::max<std::uint64_t>(1'000'000, 100 * m_n));
+        const RatioOrderOutcome first =
+            ratioOrderSearch(items, capacity, m_byRatio, m_integral,
+                             std::max<std::uint64_t>(1'000'000, 100 * m_n), stopRequested);
+        if (first.best.BestPrice > m_start.BestPrice)
+            m_start = first.best;
+        m_reachable = m_start.BestPrice;
+        m_optimumKnown = first.proven;
     }
 
     // Runs the search; a node budget of 0 means none. Returns whether it finished: false when
