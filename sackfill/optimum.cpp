@@ -1,6 +1,7 @@
 #include "optimum.h"
 
 #include <algorithm>
+#include <iterator>
 
 // The search starts from the greedy selection: items by decreasing price per weight, up to the
 // first one that does not fit (the break item). The best selections differ from it in few
@@ -20,18 +21,30 @@ struct State {
     std::int64_t price;
 };
 
-// Merges two lists of undominated states sorted by weight into one.
-void mergeStates(const std::vector<State>& a, const std::vector<State>& b,
-                 std::vector<State>& out) {
+// Merges the states with the same states changed by an item (weight and price added, or
+// taken away) into out, dropping dominated ones. Both inputs are sorted by weight with rising
+// prices, and so is out.
+void mergeWithChange(const std::vector<State>& states, std::int64_t weight, std::int64_t price,
+                     std::vector<State>& out) {
     out.clear();
+    const std::size_t n = states.size();
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < a.size() || j < b.size()) {
-        const bool fromA =
-            j == b.size() ||
-            (i < a.size() && (a[i].weight < b[j].weight ||
-                              (a[i].weight == b[j].weight && a[i].price >= b[j].price)));
-        const State next = fromA ? a[i++] : b[j++];
+    while (i < n || j < n) {
+        State next;
+        if (j == n) {
+            next = states[i++];
+        } else {
+            const State changed{states[j].weight + weight, states[j].price + price};
+            if (i < n &&
+                (states[i].weight < changed.weight ||
+                 (states[i].weight == changed.weight && states[i].price >= changed.price))) {
+                next = states[i++];
+            } else {
+                next = changed;
+                ++j;
+            }
+        }
         if (out.empty() || next.price > out.back().price)
             out.push_back(next);
     }
@@ -78,7 +91,6 @@ std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
     std::size_t first = breakItem;
     std::size_t last = breakItem;
     std::vector<State> states{{weight, price}};
-    std::vector<State> moved;
     std::vector<State> merged;
 
     // A state that fits can only gain by adding items from last on, at no more than their
@@ -100,9 +112,11 @@ std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
     };
 
     for (bool addNext = true;;) {
-        for (const State& s : states)
-            if (s.weight <= capacity)
-                best = std::max(best, s.price);
+        // Prices rise with weights, so the last state that fits is the best one.
+        const auto fitting = std::partition_point(
+            states.begin(), states.end(), [&](const State& s) { return s.weight <= capacity; });
+        if (fitting != states.begin())
+            best = std::max(best, std::prev(fitting)->price);
         std::erase_if(states, [&](const State& s) { return !mayImprove(s); });
         if (states.empty())
             return best;
@@ -127,11 +141,7 @@ std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
         }
         if (!item)
             continue;
-        moved.resize(states.size());
-        std::transform(states.begin(), states.end(), moved.begin(), [&](const State& s) {
-            return State{s.weight + sign * item->Weight, s.price + sign * item->Price};
-        });
-        mergeStates(states, moved, merged);
+        mergeWithChange(states, sign * item->Weight, sign * item->Price, merged);
         states.swap(merged);
         if (states.size() > stateLimit)
             return std::nullopt;
