@@ -35,8 +35,8 @@ xdotool key Return
 wait_no_window '^Information$'
 focus "$main"
 xdotool key alt+x
-status=$(wait_exit "$app" 10)
-[ "$status" -eq 0 ] || fail "exit status $status after Alt+X"
+wait_exit "$app" 10
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Alt+X"
 
 # Alt+X during a search that would run for hours ends the program at once.
 "$sackfill" "$(dirname "$0")/../data/long-search.txt" &
@@ -47,6 +47,6 @@ xdotool key ctrl+s
 sleep 0.5
 kill -0 "$app" || fail "sackfill ended before Alt+X"
 xdotool key alt+x
-status=$(wait_exit "$app" 5)
-[ "$status" -eq 0 ] || fail "exit status $status after Alt+X during a search"
+wait_exit "$app" 5
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Alt+X during a search"
 echo "2 passed, 0 failed"

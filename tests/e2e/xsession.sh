@@ -46,13 +46,13 @@ focus() {
     sleep 0.2
 }
 
-# Waits at most $2 seconds for process $1 to end; prints its exit status.
+# Waits at most $2 seconds for process $1 to end and sets exit_status to its exit status. Call
+# it in this shell, not in $(...): a subshell cannot wait for this shell's children.
 wait_exit() {
     for _ in $(seq $(($2 * 10))); do
         if ! kill -0 "$1" 2>/dev/null; then
-            local status=0
-            wait "$1" || status=$?
-            echo "$status"
+            exit_status=0
+            wait "$1" || exit_status=$?
             return 0
         fi
         sleep 0.1
