@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 // The search starts from the greedy selection: items by decreasing price per weight, up to the
 // first one that does not fit (the break item). The best selections differ from it in few
@@ -52,8 +53,7 @@ void mergeWithChange(const std::vector<State>& states, std::int64_t weight, std:
 
 } // namespace
 
-std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
-                                         std::int64_t capacity,
+std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
                                          std::size_t stateLimit) {
     // Items that cost price or do not fit on their own are never in a best selection.

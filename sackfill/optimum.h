@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <span>
 
 // One item of a knapsack problem in whole numbers.
 struct IntegerItem {
@@ -16,7 +16,6 @@ struct IntegerItem {
 // selection has a positive price. Weights must be positive, and the totals of the weights and
 // of the positive prices below 2^62. Returns nothing once stopRequested is set, or when the
 // search would hold more than stateLimit partial selections at a time.
-std::optional<std::int64_t> highestPrice(const std::vector<IntegerItem>& items,
-                                         std::int64_t capacity,
+std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
                                          std::size_t stateLimit = std::size_t{1} << 18);

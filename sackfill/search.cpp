@@ -110,26 +110,23 @@ bool exactInWholeNumbers(const std::vector<TItem>& items) {
     return totalWeight < exact && absolutePrices < exact;
 }
 
-// The highest price, for problems of positive whole weights and whole prices whose sums are
-// exact, where it is the highest price of the enumeration too. Nothing for other problems, or
-// when the search for it grows too large or is stopped.
-std::optional<double> wholeNumberOptimum(const std::vector<TItem>& items, double capacity,
-                                         const std::atomic<bool>& stopRequested) {
-    if (!exactInWholeNumbers(items))
-        return std::nullopt;
+// The items of a problem whose weights and prices are whole numbers, as such.
+std::vector<IntegerItem> wholeNumbers(const std::vector<TItem>& items) {
     std::vector<IntegerItem> whole;
-    double totalWeight = 0;
-    for (const TItem& item : items) {
+    whole.reserve(items.size());
+    for (const TItem& item : items)
         whole.push_back(
             {static_cast<std::int64_t>(item.Weight), static_cast<std::int64_t>(item.Price)});
+    return whole;
+}
+
+// The room of a whole-number problem: the capacity rounded down, at least -1 and at most the
+// total weight.
+std::int64_t wholeRoom(const std::vector<TItem>& items, double capacity) {
+    double totalWeight = 0;
+    for (const TItem& item : items)
         totalWeight += item.Weight;
-    }
-    const auto room =
-        static_cast<std::int64_t>(std::floor(std::clamp(capacity, -1.0, totalWeight)));
-    const auto optimum = highestPrice(whole, room, stopRequested);
-    if (!optimum)
-        return std::nullopt;
-    return static_cast<double>(*optimum);
+    return static_cast<std::int64_t>(std::floor(std::clamp(capacity, -1.0, totalWeight)));
 }
 
 // The price of a selection as the enumeration sums it: in item order, rounded at every step.
@@ -357,10 +354,15 @@ class BranchAndBound {
 
         // Whole-number problems get their highest price from the state search; the others,
         // and those where it gives up, from the ratio-order search when it finishes in time.
-        if (const auto optimum = wholeNumberOptimum(items, capacity, stopRequested)) {
-            m_reachable = *optimum;
-            m_optimumKnown = true;
-            return;
+        if (exactInWholeNumbers(items)) {
+            m_whole = wholeNumbers(items);
+            if (const auto optimum =
+                    highestPrice(m_whole, wholeRoom(items, capacity), stopRequested)) {
+                m_reachable = static_cast<double>(*optimum);
+                m_optimumKnown = true;
+                return;
+            }
+            m_whole.clear();
         }
         const RatioOrderOutcome first =
             ratioOrderSearch(items, capacity, m_byRatio, m_integral,
@@ -444,6 +446,39 @@ class BranchAndBound {
             --i;
             ascend(i);
         }
+    }
+
+    // Whether decideInOrder applies: a whole-number problem whose highest price is known.
+    bool canDecideInOrder() const { return !m_whole.empty(); }
+
+    // Finds the selection that run looks for without its backtracking, for a whole-number
+    // problem whose highest price is known and after run has fixed items: decides the items in
+    // index order, taking each one that fits when the items after it can still make up the
+    // rest of the highest price, which the state search answers. Returns false when the state
+    // search gives up or a stop is requested.
+    bool decideInOrder() {
+        std::int64_t room = wholeRoom(m_items, m_capacity);
+        std::int64_t needed = static_cast<std::int64_t>(m_reachable);
+        TBatoh selection;
+        for (std::size_t i = 0; i < m_n; ++i) {
+            const IntegerItem& item = m_whole[i];
+            bool take = item.Weight <= room && m_fixed[i] >= 0;
+            if (take && m_fixed[i] == 0) {
+                const auto rest =
+                    highestPrice(std::span(m_whole).subspan(i + 1), room - item.Weight, m_stop);
+                if (!rest)
+                    return false;
+                take = *rest >= needed - item.Price;
+            }
+            if (take) {
+                selection.push_back(static_cast<std::uint16_t>(i));
+                room -= item.Weight;
+                needed -= item.Price;
+            }
+        }
+        m_result = {selection, priceOf(m_items, selection), 0};
+        m_complete = true;
+        return true;
     }
 
     // The result; before the search has finished, the better of the best recorded so far and
@@ -617,6 +652,7 @@ class BranchAndBound {
     double m_reachable = 0;      // a price that some selection reaches: the highest when
     bool m_optimumKnown = false; // this is set
     double m_treeSlack = 0;
+    std::vector<IntegerItem> m_whole; // the items, when the state search gave the optimum
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items
     std::vector<long double> m_forcedPriceFrom;  // from an index on
@@ -738,14 +774,20 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
 
     BranchAndBound search(items, capacity, stopRequested);
     // Most problems fall to the branch and bound at once. Those that do not (many items of
-    // nearly equal price per weight) go to the dynamic program when it applies.
-    const bool tryTableFirst = method == SearchMethod::Auto && table;
+    // nearly equal price per weight, or many ties) go to the dynamic program when it applies,
+    // else to deciding the items in order when the highest price is known.
+    const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
     const std::uint64_t budget =
-        tryTableFirst ? std::max<std::uint64_t>(1'000'000, 50 * items.size()) : 0;
-    if (search.run(budget) || !tryTableFirst || stopRequested)
+        fallBack ? std::max<std::uint64_t>(1'000'000, 50 * items.size()) : 0;
+    if (search.run(budget) || !fallBack || stopRequested)
         return search.result();
-    if (auto result = dynamicProgramming(items, *table, stopRequested))
-        return *result;
+    if (table) {
+        if (auto result = dynamicProgramming(items, *table, stopRequested))
+            return *result;
+        return search.result();
+    }
+    if (!search.decideInOrder() && !stopRequested)
+        search.run(0);
     return search.result();
 }
 

@@ -196,6 +196,42 @@ TEST(Search, MatchesTheDynamicProgramOnHardWholeNumberProblems) {
     }
 }
 
+// Whole-number problems full of ties whose weights are so large that the dynamic program's
+// table does not apply, against the table on the same problem with the weights divided back.
+// The file is one where the branch and bound alone backtracks for minutes.
+TEST(Search, MatchesTheDynamicProgramWhereItsTableIsTooLarge) {
+    const auto check = [](const std::vector<TItem>& items, double capacity) {
+        const double scale = 1 << 23;
+        std::vector<TItem> heavy;
+        for (const TItem& item : items)
+            heavy.push_back({item.Weight * scale, item.Price});
+        const SearchResult expected = solveWith(SearchMethod::DynamicProgramming, items, capacity);
+        const SearchResult actual =
+            solveWith(SearchMethod::Auto, heavy, (std::floor(capacity) + 0.5) * scale);
+        EXPECT_EQ(actual.Selection, expected.Selection);
+        EXPECT_EQ(actual.BestPrice, expected.BestPrice);
+    };
+    const Problem p = loadProblem(TESTDATA "/many-ties.txt");
+    check(*p.Items, p.Capacity);
+
+    std::mt19937 random(17);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int n = std::uniform_int_distribution(150, 400)(random);
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = std::uniform_int_distribution(1, 3)(random);
+            const double p = round % 2
+                                 ? std::uniform_int_distribution(0, 3)(random)
+                                 : std::max(0.0, w + std::uniform_int_distribution(-1, 1)(random));
+            items.push_back({w, p});
+            total += w;
+        }
+        check(items, std::uniform_int_distribution(0, int(total))(random));
+    }
+}
+
 // Problem files that the fuzzer found the search to get wrong, kept as regression cases.
 TEST(Search, FuzzerFindingsMatchThePlainEnumeration) {
     for (const char* name : {"bound-drift.txt"}) {
