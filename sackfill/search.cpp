@@ -23,8 +23,10 @@
 //
 // The file, in order: the plain enumeration (any problem; the only choice with negative
 // weights, where every prefix must fit); a greedy start; the ratio-order branch and bound that
-// proves the highest price; the item-order branch and bound that finds the winning
-// combination; the dynamic program for integer problems; the choice between them.
+// proves the highest price (for whole-number problems the state search of optimum.h gives it);
+// the item-order branch and bound that finds the winning combination, or, for whole-number
+// problems where it backtracks too long, decides the items in order with the state search;
+// the dynamic program for integer problems; the choice between them.
 
 namespace {
 
@@ -649,8 +651,8 @@ class BranchAndBound {
     std::size_t m_changes = 0;  // changes of the tree since it was last summed afresh
     bool m_integral = false;
     SearchResult m_start;        // the best selection known before the search
-    double m_reachable = 0;      // a price that some selection reaches: the highest when
-    bool m_optimumKnown = false; // this is set
+    double m_reachable = 0;      // a price that some selection reaches
+    bool m_optimumKnown = false; // m_reachable is the highest price
     double m_treeSlack = 0;
     std::vector<IntegerItem> m_whole; // the items, when the state search gave the optimum
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum

@@ -26,8 +26,10 @@ struct SearchResult {
 // stopRequested is set, the search ends quickly with the best recorded so far.
 //
 // Problems with negative weights or non-finite values are enumerated; all others are solved by
-// a branch and bound in the same item order whose bounds are safe for rounded sums, and
-// integer problems of moderate size by dynamic programming when that is faster.
+// a branch and bound in the same item order whose bounds are safe for rounded sums. For
+// whole-number problems a state search gives the highest price first, and when the branch and
+// bound backtracks too long, dynamic programming or deciding the items one by one with the
+// state search finishes the job.
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested);
 
