@@ -1,16 +1,16 @@
 // sackfill: solves 0/1 knapsack problems exactly and shows the chosen items as a chart.
 
-#include "Hlavni.h"
 #include "problem.h"
 #include "search.h"
 #include "texts.h"
 
-#include <QApplication>
+#include <QLibrary>
 #include <QLocale>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -34,6 +34,28 @@ int solveHeadless(const char* path) {
     return 0;
 }
 
+// Loads the window module from beside the program (a build) or from its installed folder and
+// runs the window.
+int runWindow(int& argc, char** argv) {
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (const auto& path :
+         {folder / WINDOW_MODULE, folder / INSTALLED_MODULE_FOLDER / WINDOW_MODULE}) {
+        if (!std::filesystem::exists(path))
+            continue;
+        QLibrary module(QString::fromStdString(path.string()));
+        const auto windowMain = reinterpret_cast<int (*)(int&, char**, const char*)>(
+            module.resolve("sackfillWindowMain"));
+        if (!windowMain) {
+            std::fprintf(stderr, "sackfill: %s\n", module.errorString().toUtf8().constData());
+            return 1;
+        }
+        return windowMain(argc, argv, usage);
+    }
+    std::fprintf(stderr, "sackfill: the window module %s is missing\n", WINDOW_MODULE);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,17 +70,5 @@ int main(int argc, char** argv) {
         }
         return solveHeadless(argv[2]);
     }
-
-    QApplication app(argc, argv);
-    // Qt has taken its own options; what is left is at most the file to open.
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 2) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    TShow Show;
-    Show.show();
-    if (args.size() == 2)
-        Show.loadFile(args[1]);
-    return app.exec();
+    return runWindow(argc, argv);
 }
