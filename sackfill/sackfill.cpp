@@ -37,11 +37,12 @@ int solveHeadless(const char* path) {
 // Loads the window module from beside the program (a build) or from its installed folder and
 // runs the window.
 int runWindow(int& argc, char** argv) {
+    // Only places relative to the program file count, never the current folder.
     std::error_code error;
     const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     for (const auto& path :
          {folder / WINDOW_MODULE, folder / INSTALLED_MODULE_FOLDER / WINDOW_MODULE}) {
-        if (!std::filesystem::exists(path))
+        if (error || !std::filesystem::exists(path))
             continue;
         QLibrary module(QString::fromStdString(path.string()));
         const auto windowMain = reinterpret_cast<int (*)(int&, char**, const char*)>(
