@@ -78,10 +78,10 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
 
     // The greedy selection also takes the later items that still fit.
     std::int64_t best = price;
-    for (std::int64_t w = weight, j = static_cast<std::int64_t>(breakItem) + 1;
-         j < static_cast<std::int64_t>(m); ++j) {
-        if (w + order[j].Weight <= capacity) {
-            w += order[j].Weight;
+    std::int64_t spare = capacity - weight;
+    for (std::size_t j = breakItem + 1; j < m; ++j) {
+        if (order[j].Weight <= spare) {
+            spare -= order[j].Weight;
             best += order[j].Price;
         }
     }

@@ -39,10 +39,11 @@ int solveHeadless(const char* path) {
 int runWindow(int& argc, char** argv) {
     // Only places relative to the program file count, never the current folder.
     std::error_code error;
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto folder = program.parent_path();
     for (const auto& path :
          {folder / WINDOW_MODULE, folder / INSTALLED_MODULE_FOLDER / WINDOW_MODULE}) {
-        if (error || !std::filesystem::exists(path))
+        if (program.empty() || !std::filesystem::exists(path))
             continue;
         QLibrary module(QString::fromStdString(path.string()));
         const auto windowMain = reinterpret_cast<int (*)(int&, char**, const char*)>(

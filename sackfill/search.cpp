@@ -679,15 +679,12 @@ std::optional<Table> tableFor(const std::vector<TItem>& items, double capacity) 
     if (!allWeightsPositiveAndFinite(items, capacity) || capacity < 0 ||
         !exactInWholeNumbers(items))
         return std::nullopt;
-    double totalWeight = 0;
-    double absolutePrices = 0;
-    for (const TItem& item : items) {
-        totalWeight += item.Weight;
-        absolutePrices += std::fabs(item.Price);
-    }
-    const double room = std::min(std::floor(capacity), totalWeight);
+    const auto room = static_cast<double>(wholeRoom(items, capacity));
     if (room >= maxRoom || (room + 1) * static_cast<double>(items.size()) > maxTableCells)
         return std::nullopt;
+    double absolutePrices = 0;
+    for (const TItem& item : items)
+        absolutePrices += std::fabs(item.Price);
     return Table{static_cast<std::uint64_t>(room), absolutePrices < 2147483647.0};
 }
 
