@@ -51,6 +51,68 @@ void mergeWithChange(const std::vector<State>& states, std::int64_t weight, std:
     }
 }
 
+// Most items that fit together: the lightest ones.
+std::int64_t mostItems(std::span<const IntegerItem> items, std::int64_t capacity) {
+    std::vector<std::int64_t> weights;
+    for (const IntegerItem& item : items)
+        weights.push_back(item.Weight);
+    std::sort(weights.begin(), weights.end());
+    std::int64_t count = 0;
+    for (const std::int64_t weight : weights) {
+        if (weight > capacity)
+            break;
+        capacity -= weight;
+        ++count;
+    }
+    return count;
+}
+
+// A bound on the price of every selection of at most count items: lambda for each of them plus
+// the linear relaxation, rounded down, with every price lowered by lambda (lambda >= 0; the
+// items then worth nothing are left out).
+Wide loweredPriceBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                       std::int64_t count, std::int64_t lambda) {
+    std::vector<IntegerItem> lowered;
+    for (const IntegerItem& item : items)
+        if (item.Price > lambda)
+            lowered.push_back({item.Weight, item.Price - lambda});
+    std::sort(lowered.begin(), lowered.end(), [](const IntegerItem& a, const IntegerItem& b) {
+        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
+    });
+    Wide price = Wide{lambda} * count;
+    for (const IntegerItem& item : lowered) {
+        if (item.Weight > capacity)
+            return price + Wide{capacity} * item.Price / item.Weight;
+        capacity -= item.Weight;
+        price += item.Price;
+    }
+    return price;
+}
+
+// The lowest of those bounds over lambda. The bound is convex in lambda but for the rounding,
+// so a ternary search over whole lambdas finds its lowest point or one close to it.
+Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity) {
+    const std::int64_t count = mostItems(items, capacity);
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    for (const IntegerItem& item : items)
+        high = std::max(high, item.Price);
+    const auto bound = [&](std::int64_t lambda) {
+        return loweredPriceBound(items, capacity, count, lambda);
+    };
+    while (high - low > 2) {
+        const std::int64_t third = (high - low) / 3;
+        if (bound(low + third) <= bound(high - third))
+            high = high - third;
+        else
+            low = low + third;
+    }
+    Wide lowest = bound(low);
+    for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
+        lowest = std::min(lowest, bound(lambda));
+    return lowest;
+}
+
 } // namespace
 
 std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
@@ -86,6 +148,13 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         }
     }
 
+    // No selection beats the linear relaxation, rounded down. Once the search grows large it
+    // also works out the tighter bound that counts how many items fit. It stops once the best
+    // price reaches the bound.
+    const IntegerItem& breaking = order[breakItem];
+    Wide upper = price + Wide{capacity - weight} * breaking.Price / breaking.Weight;
+    bool countedItems = false;
+
     // The window holds the items first .. last - 1; those before it are taken, those from last
     // on are left.
     std::size_t first = breakItem;
@@ -117,6 +186,8 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
             states.begin(), states.end(), [&](const State& s) { return s.weight <= capacity; });
         if (fitting != states.begin())
             best = std::max(best, std::prev(fitting)->price);
+        if (best >= upper)
+            return best;
         std::erase_if(states, [&](const State& s) { return !mayImprove(s); });
         if (states.empty())
             return best;
@@ -136,7 +207,7 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
             sign = add ? 1 : -1;
             const Wide room = Wide{capacity - weight} - sign * Wide{candidate.Weight};
             const Wide needed = Wide{best} - price - sign * Wide{candidate.Price} + 1;
-            if (room * order[breakItem].Price >= needed * order[breakItem].Weight)
+            if (room * breaking.Price >= needed * breaking.Weight)
                 item = &candidate;
         }
         if (!item)
@@ -145,5 +216,9 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         states.swap(merged);
         if (states.size() > stateLimit)
             return std::nullopt;
+        if (!countedItems && states.size() > 256) {
+            upper = std::min(upper, cardinalityBound(order, capacity));
+            countedItems = true;
+        }
     }
 }
