@@ -76,15 +76,33 @@ Wide loweredPriceBound(std::span<const IntegerItem> items, std::int64_t capacity
     for (const IntegerItem& item : items)
         if (item.Price > lambda)
             lowered.push_back({item.Weight, item.Price - lambda});
-    std::sort(lowered.begin(), lowered.end(), [](const IntegerItem& a, const IntegerItem& b) {
+    // The greedy fill by falling ratio, found by splitting at medians rather than by sorting.
+    const auto higherRatio = [](const IntegerItem& a, const IntegerItem& b) {
         return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
-    });
+    };
     Wide price = Wide{lambda} * count;
-    for (const IntegerItem& item : lowered) {
-        if (item.Weight > capacity)
-            return price + Wide{capacity} * item.Price / item.Weight;
-        capacity -= item.Weight;
-        price += item.Price;
+    auto begin = lowered.begin();
+    auto end = lowered.end();
+    while (begin != end) {
+        const auto middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end, higherRatio);
+        std::int64_t weight = 0;
+        Wide higherPrice = 0;
+        for (auto it = begin; it != middle && weight <= capacity; ++it) {
+            weight += it->Weight;
+            higherPrice += it->Price;
+        }
+        if (weight > capacity) {
+            end = middle;
+            continue;
+        }
+        capacity -= weight;
+        price += higherPrice;
+        if (middle->Weight > capacity)
+            return price + Wide{capacity} * middle->Price / middle->Weight;
+        capacity -= middle->Weight;
+        price += middle->Price;
+        begin = middle + 1;
     }
     return price;
 }
@@ -154,6 +172,7 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
     const IntegerItem& breaking = order[breakItem];
     Wide upper = price + Wide{capacity - weight} * breaking.Price / breaking.Weight;
     bool countedItems = false;
+    std::size_t work = 0;
 
     // The window holds the items first .. last - 1; those before it are taken, those from last
     // on are left.
@@ -216,7 +235,10 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         states.swap(merged);
         if (states.size() > stateLimit)
             return std::nullopt;
-        if (!countedItems && states.size() > 256) {
+        // The tighter bound costs some 40 passes over the items: worked out only once the
+        // search has done more work than that, so that easy problems never pay for it.
+        work += states.size();
+        if (!countedItems && work > 64 * m) {
             upper = std::min(upper, cardinalityBound(order, capacity));
             countedItems = true;
         }
