@@ -1,24 +1,31 @@
 // Times the knapsack search on generated problems of the standard classes.
 //
-//   solve_bench [SACKFILL] [--no-others]
-//
 // Part 1: Solve against the plain enumeration at 20, 24 and 28 items.
 // Part 2: large problems, Solve in process and `sackfill --solve` as a process (when SACKFILL
 // is given), against GLPK (glpsol) and CBC (cbc) on the same problem when they are installed.
+// Part 3: the published instances (INSTANCES, when given), the same processes.
+//
+//   solve_bench [SACKFILL] [--no-others] [--instances INSTANCES]
 
 #include "enumerator.h"
+#include "problem.h"
 #include "search.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <random>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,10 +111,6 @@ double timedSolve(const Instance& in) {
     return inTime ? s : -1;
 }
 
-bool onPath(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 void writeProblem(const Instance& in, const std::filesystem::path& path) {
     std::ofstream out(path);
     out.precision(17);
@@ -131,17 +134,44 @@ void writeLp(const Instance& in, const std::filesystem::path& path) {
     out << "End\n";
 }
 
-// Wall time of a shell command, the fastest of three runs when it is short, or a negative
-// number when it failed or ran out of time.
-double commandSeconds(const std::string& command) {
+// Wall time of a program run with its output thrown away, the fastest of up to ten runs when
+// it is short, or a negative number when it failed or ran out of time. Started directly, not
+// through a shell, so that short runs are not swamped by the shell's start-up.
+double processSeconds(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     double best = -1;
-    for (int run = 0; run < 3 && (run == 0 || best < 0.2); ++run) {
-        int status = 0;
-        const double s = seconds([&] { status = std::system(("timeout 60 " + command).c_str()); });
-        if (status != 0)
-            return -1;
+    for (int run = 0; run < 10 && (run < 3 || best < 0.05) && (run == 0 || best < 0.2); ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        int status = -1;
+        if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
+            while (waitpid(child, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() - start >
+                    std::chrono::duration<double>(timeLimit)) {
+                    kill(child, SIGKILL);
+                    waitpid(child, nullptr, 0);
+                    status = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }
+        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            best = -1;
+            break;
+        }
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         best = run == 0 ? s : std::min(best, s);
     }
+    posix_spawn_file_actions_destroy(&quiet);
     return best;
 }
 
@@ -153,6 +183,44 @@ std::string cell(double s) {
         std::snprintf(text, sizeof text, "%10.4f", s);
     return text;
 }
+
+bool onPath(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs `sackfill --solve`, GLPK and CBC on one problem, each as a process on its own file.
+struct Comparison {
+    std::string sackfill;
+    bool glpk;
+    bool cbc;
+    std::filesystem::path folder;
+
+    // The cells of the three times and the faster other's time over sackfill's (over inProcess
+    // when sackfill is not run).
+    std::string cells(const Instance& in, double inProcess) const {
+        const auto problem = folder / "problem.txt";
+        const auto lp = folder / "problem.lp";
+        writeProblem(in, problem);
+        writeLp(in, lp);
+        const double tProcess =
+            sackfill.empty() ? -1 : processSeconds({sackfill, "--solve", problem.string()});
+        const double tGlpk = glpk ? processSeconds({"glpsol", "--lp", lp.string()}) : -1;
+        const double tCbc = cbc ? processSeconds({"cbc", lp.string(), "solve", "quit"}) : -1;
+        double other = -1;
+        for (const double t : {tGlpk, tCbc})
+            if (t >= 0 && (other < 0 || t < other))
+                other = t;
+        const double ours = tProcess >= 0 ? tProcess : inProcess;
+        char ratio[32];
+        if (ours < 0)
+            std::snprintf(ratio, sizeof ratio, "%12s", "over limit");
+        else if (other < 0)
+            std::snprintf(ratio, sizeof ratio, "%12s", "-");
+        else
+            std::snprintf(ratio, sizeof ratio, "%12.1f", other / ours);
+        return cell(tProcess) + " " + cell(tGlpk) + " " + cell(tCbc) + " " + ratio;
+    }
+};
 
 } // namespace
 
@@ -177,19 +245,22 @@ int main(int argc, char** argv) {
     }
 
     std::string sackfill;
+    std::string instances;
     bool others = true;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--no-others")
             others = false;
+        else if (std::string(argv[i]) == "--instances" && i + 1 < argc)
+            instances = argv[++i];
         else
             sackfill = argv[i];
     }
-    const bool glpk = others && onPath("glpsol");
-    const bool cbc = others && onPath("cbc");
-    const auto folder = std::filesystem::temp_directory_path() / "solve-bench";
-    std::filesystem::create_directories(folder);
+    const Comparison compare{sackfill, others && onPath("glpsol"), others && onPath("cbc"),
+                             std::filesystem::temp_directory_path() / "solve-bench"};
+    std::filesystem::create_directories(compare.folder);
     std::printf("\nLarge problems (seconds; '-' not run, failed or over 60 s; GLPK %s, CBC %s)\n",
-                glpk ? "installed" : "not installed", cbc ? "installed" : "not installed");
+                compare.glpk ? "installed" : "not installed",
+                compare.cbc ? "installed" : "not installed");
     std::printf("%-15s %6s %4s %10s %10s %10s %10s %12s\n", "class", "n", "real", "Solve",
                 "sackfill", "glpsol", "cbc", "best other/us");
     for (const Kind kind : kinds) {
@@ -199,30 +270,26 @@ int main(int argc, char** argv) {
             double tSolve = timedSolve(in);
             if (tSolve >= 0 && tSolve < 0.2)
                 tSolve = fastest([&] { Solve(in.items, in.capacity, never); });
-            const auto problem = folder / "problem.txt";
-            const auto lp = folder / "problem.lp";
-            writeProblem(in, problem);
-            writeLp(in, lp);
-            const double tProcess =
-                sackfill.empty()
-                    ? -1
-                    : commandSeconds(sackfill + " --solve " + problem.string() + " >/dev/null");
-            const double tGlpk =
-                glpk ? commandSeconds("glpsol --lp " + lp.string() + " >/dev/null 2>&1") : -1;
-            const double tCbc =
-                cbc ? commandSeconds("cbc " + lp.string() + " solve quit >/dev/null 2>&1") : -1;
-            double other = -1;
-            for (const double t : {tGlpk, tCbc})
-                if (t >= 0 && (other < 0 || t < other))
-                    other = t;
-            const double ours = tProcess >= 0 ? tProcess : tSolve;
-            std::printf("%-15s %6d %4s %s %s %s %s %12s\n", kindName(kind), n,
-                        decimals ? "yes" : "no", cell(tSolve).c_str(), cell(tProcess).c_str(),
-                        cell(tGlpk).c_str(), cell(tCbc).c_str(),
-                        ours < 0    ? "over limit"
-                        : other < 0 ? "-"
-                                    : std::to_string(other / ours).substr(0, 8).c_str());
+            std::printf("%-15s %6d %4s %s %s\n", kindName(kind), n, decimals ? "yes" : "no",
+                        cell(tSolve).c_str(), compare.cells(in, tSolve).c_str());
         }
     }
-    std::filesystem::remove_all(folder);
+
+    if (!instances.empty()) {
+        std::printf("\nPublished instances (seconds, as processes)\n");
+        std::printf("%-22s %6s %10s %10s %10s %12s\n", "instance", "n", "sackfill", "glpsol", "cbc",
+                    "best other/us");
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(instances))
+            if (entry.path().extension() == ".txt")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            const Problem problem = loadProblem(file);
+            const Instance in{*problem.Items, problem.Capacity};
+            std::printf("%-22s %6zu %s\n", file.stem().string().substr(0, 22).c_str(),
+                        in.items.size(), compare.cells(in, -1).c_str());
+        }
+    }
+    std::filesystem::remove_all(compare.folder);
 }

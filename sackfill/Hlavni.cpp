@@ -1,6 +1,7 @@
 #include "Hlavni.h"
 
 #include "chart.h"
+#include "elapsed.h"
 #include "rekurze.h"
 #include "texts.h"
 
@@ -128,7 +129,7 @@ void TShow::loadFile(const QString& path) {
         // Parsed apart and assigned whole, so a failed load leaves the problem as it was.
         m_problem = loadProblem(QFile::encodeName(path).toStdString());
     } catch (const ProblemError&) {
-        m_dialogs->warning(this, loadFailedText);
+        m_dialogs->warning(this, QString::fromUtf8(loadFailedText));
     }
     Start->setEnabled(true);
 }
@@ -158,14 +159,15 @@ void TShow::StopClick() {
 void TShow::ShowResult(const SearchResult& result, double capacity) {
     m_showingResult = true;
     const QLocale locale;
+    const std::string decimalPoint = locale.decimalPoint().toStdString();
     m_panels[6]->setText(elapsedText(result.Elapsed, locale));
     Start->setEnabled(true);
     Stop->setEnabled(false);
     m_panels[0]->setText(QStringLiteral("Hotovo"));
-    m_panels[2]->setText(priceText(result.BestPrice, locale));
-    m_panels[4]->setText(itemCountText(result));
+    m_panels[2]->setText(QString::fromStdString(priceText(result.BestPrice, decimalPoint)));
+    m_panels[4]->setText(QString::fromStdString(itemCountText(result)));
     drawChart(result, capacity);
-    m_dialogs->information(this, summaryText(result, locale));
+    m_dialogs->information(this, QString::fromStdString(summaryText(result, decimalPoint)));
     Open->setEnabled(true);
     m_showingResult = false;
 }

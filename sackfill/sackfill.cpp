@@ -4,13 +4,15 @@
 #include "search.h"
 #include "texts.h"
 
-#include <QLibrary>
-#include <QLocale>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -23,14 +25,16 @@ int solveHeadless(const char* path) {
     try {
         problem = loadProblem(path);
     } catch (const ProblemError&) {
-        std::fprintf(stderr, "%s\n", loadFailedText.toUtf8().constData());
+        std::fprintf(stderr, "%s\n", loadFailedText);
         return 1;
     }
     const std::atomic<bool> never{false};
     const SearchResult result = Solve(*problem.Items, problem.Capacity, never);
-    QString text = summaryText(result, QLocale());
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    std::printf("%s\n", text.toUtf8().constData());
+    // The user's decimal separator, from the C library's locale (LC_ALL, LC_NUMERIC, LANG).
+    std::setlocale(LC_NUMERIC, "");
+    std::string text = summaryText(result, std::localeconv()->decimal_point);
+    std::ranges::replace(text, '\r', '\n');
+    std::printf("%s\n", text.c_str());
     return 0;
 }
 
@@ -45,11 +49,12 @@ int runWindow(int& argc, char** argv) {
          {folder / WINDOW_MODULE, folder / INSTALLED_MODULE_FOLDER / WINDOW_MODULE}) {
         if (program.empty() || !std::filesystem::exists(path))
             continue;
-        QLibrary module(QString::fromStdString(path.string()));
-        const auto windowMain = reinterpret_cast<int (*)(int&, char**, const char*)>(
-            module.resolve("sackfillWindowMain"));
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const auto windowMain = module ? reinterpret_cast<int (*)(int&, char**, const char*)>(
+                                             dlsym(module, "sackfillWindowMain"))
+                                       : nullptr;
         if (!windowMain) {
-            std::fprintf(stderr, "sackfill: %s\n", module.errorString().toUtf8().constData());
+            std::fprintf(stderr, "sackfill: %s\n", dlerror());
             return 1;
         }
         return windowMain(argc, argv, usage);

@@ -1,10 +1,9 @@
 #include "texts.h"
 
-#include <QTime>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -34,35 +33,35 @@ std::string trimTrailingZeros(std::string digits) {
     return digits;
 }
 
-QString scientific(const Digits& d, const QLocale& locale) {
+std::string scientific(const Digits& d, std::string_view decimalPoint) {
     const std::string digits = trimTrailingZeros(d.digits);
-    QString text = d.negative ? QStringLiteral("-") : QString();
-    text += QChar(digits[0]);
+    std::string text = d.negative ? "-" : "";
+    text += digits[0];
     if (digits.size() > 1)
-        text += locale.decimalPoint() + QString::fromLatin1(digits.substr(1));
-    return text + QLatin1Char('E') + QString::number(d.exponent);
+        (text += decimalPoint) += digits.substr(1);
+    return text + 'E' + std::to_string(d.exponent);
 }
 
-// Joins an integer part and a fraction with the locale's separator.
-QString fixed(bool negative, const std::string& integer, const std::string& fraction,
-              const QLocale& locale) {
-    QString text = negative ? QStringLiteral("-") : QString();
-    text += QString::fromLatin1(integer);
+// Joins an integer part and a fraction with the decimal separator.
+std::string fixed(bool negative, const std::string& integer, const std::string& fraction,
+                  std::string_view decimalPoint) {
+    std::string text = negative ? "-" : "";
+    text += integer;
     if (!fraction.empty())
-        text += locale.decimalPoint() + QString::fromLatin1(fraction);
+        (text += decimalPoint) += fraction;
     return text;
 }
 
 } // namespace
 
-QString priceText(double price, const QLocale& locale) {
+std::string priceText(double price, std::string_view decimalPoint) {
     constexpr int significant = 6;
     constexpr int decimals = 3;
     if (price == 0 || !std::isfinite(price))
-        return fixed(false, "0", std::string(decimals, '0'), locale);
+        return fixed(false, "0", std::string(decimals, '0'), decimalPoint);
     const Digits d = roundToSignificant(price, significant);
     if (d.exponent + 1 > significant)
-        return scientific(d, locale);
+        return scientific(d, decimalPoint);
 
     // The value times 10^decimals, rounded half up on its decimal digits.
     std::string scaled = d.digits;
@@ -88,60 +87,35 @@ QString priceText(double price, const QLocale& locale) {
     const std::string integer = scaled.substr(0, scaled.size() - decimals);
     const std::string fraction = scaled.substr(scaled.size() - decimals);
     const bool zero = scaled.find_first_not_of('0') == std::string::npos;
-    return fixed(d.negative && !zero, integer, fraction, locale);
+    return fixed(d.negative && !zero, integer, fraction, decimalPoint);
 }
 
-QString generalText(double value, const QLocale& locale) {
+std::string generalText(double value, std::string_view decimalPoint) {
     constexpr int significant = 15;
     if (value == 0 || !std::isfinite(value))
-        return QStringLiteral("0");
+        return "0";
     const Digits d = roundToSignificant(value, significant);
     if (d.exponent < -5 || d.exponent + 1 > significant)
-        return scientific(d, locale);
+        return scientific(d, decimalPoint);
     const std::string digits = trimTrailingZeros(d.digits);
     if (d.exponent < 0)
         return fixed(d.negative, "0",
-                     std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + digits, locale);
+                     std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + digits,
+                     decimalPoint);
     const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
     std::string integer = digits.substr(0, std::min(integerDigits, digits.size()));
     integer.append(integerDigits - integer.size(), '0');
     const std::string fraction = digits.size() > integerDigits ? digits.substr(integerDigits) : "";
-    return fixed(d.negative, integer, fraction, locale);
+    return fixed(d.negative, integer, fraction, decimalPoint);
 }
 
-QString itemCountText(const SearchResult& result) {
-    return QString::number(result.Selection.size());
+std::string itemCountText(const SearchResult& result) {
+    return std::to_string(result.Selection.size());
 }
 
-QString elapsedText(double days, const QLocale& locale) {
-    // Keep the hour, minute, second and AM/PM fields of the long format; drop the time zone
-    // ("t") and fractions of a second ("z") with the separator before them. Quoted literal
-    // text is kept as it is.
-    const QString longFormat = locale.timeFormat(QLocale::LongFormat);
-    QString format;
-    bool quoted = false;
-    for (qsizetype i = 0; i < longFormat.size(); ++i) {
-        const QChar c = longFormat[i];
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && (c == QLatin1Char('t') || c == QLatin1Char('z'))) {
-            while (!format.isEmpty() &&
-                   (format.back().isSpace() || format.back() == '.' || format.back() == ','))
-                format.chop(1);
-            continue;
-        }
-        format += c;
-    }
-    format = format.trimmed();
-
-    const long long milliseconds = std::llround(std::max(days, 0.0) * 86'400'000.0);
-    const int seconds = static_cast<int>((milliseconds / 1000) % 86'400);
-    return locale.toString(QTime(0, 0).addSecs(seconds), format);
-}
-
-QString summaryText(const SearchResult& result, const QLocale& locale) {
-    QString text = QStringLiteral("Hotovo\rPředměty: ");
+std::string summaryText(const SearchResult& result, std::string_view decimalPoint) {
+    std::string text = "Hotovo\rPředměty: ";
     for (const auto index : result.Selection)
-        text += QString::number(index) + QLatin1Char(',');
-    return text + QStringLiteral("\rCena: ") + generalText(result.BestPrice, locale);
+        (text += std::to_string(index)) += ',';
+    return text + "\rCena: " + generalText(result.BestPrice, decimalPoint);
 }

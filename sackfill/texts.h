@@ -2,29 +2,25 @@
 
 #include "search.h"
 
-#include <QLocale>
-#include <QString>
+#include <string>
+#include <string_view>
 
-// The user-visible texts of a search result, in the given locale's decimal separator and time
-// format. None of them uses group separators.
+// The user-visible texts of a search result, in UTF-8, with the given decimal separator (the
+// user's, from the locale). None of them uses group separators.
 
 // The price for the status bar: rounded to 6 significant digits, then written with exactly 3
 // decimals; scientific notation when it has more than 6 integer digits.
-QString priceText(double price, const QLocale& locale);
+std::string priceText(double price, std::string_view decimalPoint);
 
 // The shortest form of value with up to 15 significant digits and no trailing zeros; fixed
 // notation from 0.00001 up to 15 integer digits, scientific notation otherwise.
-QString generalText(double value, const QLocale& locale);
+std::string generalText(double value, std::string_view decimalPoint);
 
 // The number of chosen items.
-QString itemCountText(const SearchResult& result);
-
-// The elapsed time (in days) as a time of day in the locale's long time format, hours,
-// minutes and seconds only: no time zone, no fraction of a second, whole days dropped.
-QString elapsedText(double days, const QLocale& locale);
+std::string itemCountText(const SearchResult& result);
 
 // "Hotovo", the chosen indices each followed by ",", and the price, on lines ended by CR.
-QString summaryText(const SearchResult& result, const QLocale& locale);
+std::string summaryText(const SearchResult& result, std::string_view decimalPoint);
 
 // The fixed message for every failed load of a problem file.
-inline const QString loadFailedText = QStringLiteral("Chyba ve vstupním souboru, zadání nenačteno");
+inline constexpr char loadFailedText[] = "Chyba ve vstupním souboru, zadání nenačteno";

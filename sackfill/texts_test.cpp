@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
-const QLocale point(QLocale::English, QLocale::UnitedStates);
-const QLocale comma(QLocale::Czech, QLocale::CzechRepublic);
+std::string withComma(std::string text) {
+    std::ranges::replace(text, '.', ',');
+    return text;
+}
 
 struct NumberCase {
     double value;
@@ -36,44 +40,26 @@ TEST(Texts, Numbers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(priceText(c.value, point), QString::fromLatin1(c.price));
-        EXPECT_EQ(generalText(c.value, point), QString::fromLatin1(c.general));
-        EXPECT_EQ(priceText(c.value, comma),
-                  QString::fromLatin1(c.price).replace(QLatin1Char('.'), QLatin1Char(',')));
-        EXPECT_EQ(generalText(c.value, comma),
-                  QString::fromLatin1(c.general).replace(QLatin1Char('.'), QLatin1Char(',')));
+        EXPECT_EQ(priceText(c.value, "."), c.price);
+        EXPECT_EQ(generalText(c.value, "."), c.general);
+        EXPECT_EQ(priceText(c.value, ","), withComma(c.price));
+        EXPECT_EQ(generalText(c.value, ","), withComma(c.general));
     }
 }
 
 TEST(Texts, WorkedExample) {
     const SearchResult result{{1, 2}, 70, 0};
-    EXPECT_EQ(summaryText(result, point), QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70"));
-    EXPECT_EQ(priceText(result.BestPrice, point), QStringLiteral("70.000"));
-    EXPECT_EQ(itemCountText(result), QStringLiteral("2"));
+    EXPECT_EQ(summaryText(result, "."), "Hotovo\rPředměty: 1,2,\rCena: 70");
+    EXPECT_EQ(priceText(result.BestPrice, "."), "70.000");
+    EXPECT_EQ(itemCountText(result), "2");
 
     const SearchResult fraction{{0}, 1234.5678, 0};
-    EXPECT_EQ(summaryText(fraction, comma),
-              QStringLiteral("Hotovo\rPředměty: 0,\rCena: 1234,5678"));
-    EXPECT_EQ(itemCountText(fraction), QStringLiteral("1"));
+    EXPECT_EQ(summaryText(fraction, ","), "Hotovo\rPředměty: 0,\rCena: 1234,5678");
+    EXPECT_EQ(itemCountText(fraction), "1");
 
     const SearchResult nothing{{}, 0, 0};
-    EXPECT_EQ(summaryText(nothing, point), QStringLiteral("Hotovo\rPředměty: \rCena: 0"));
-    EXPECT_EQ(itemCountText(nothing), QStringLiteral("0"));
-}
-
-TEST(Texts, ElapsedTimeIsHoursMinutesSeconds) {
-    const double second = 1.0 / 86400;
-    const QLocale c = QLocale::c();
-    EXPECT_EQ(elapsedText(0, c), QStringLiteral("00:00:00"));
-    EXPECT_EQ(elapsedText(0.4 * second, c), QStringLiteral("00:00:00"));
-    EXPECT_EQ(elapsedText(3.9 * second, c), QStringLiteral("00:00:03"));
-    EXPECT_EQ(elapsedText(3 * second, c), QStringLiteral("00:00:03"));
-    EXPECT_EQ(elapsedText(1 + 3723 * second, c), QStringLiteral("01:02:03"));
-    // A 12-hour locale keeps its AM/PM marker but drops the time zone.
-    const QString us = elapsedText(3.9 * second, point);
-    EXPECT_TRUE(us.startsWith(QStringLiteral("12:00:03"))) << us.toStdString();
-    EXPECT_FALSE(us.contains(QStringLiteral("UTC"))) << us.toStdString();
-    EXPECT_EQ(elapsedText(3723 * second, comma), QStringLiteral("1:02:03"));
+    EXPECT_EQ(summaryText(nothing, "."), "Hotovo\rPředměty: \rCena: 0");
+    EXPECT_EQ(itemCountText(nothing), "0");
 }
 
 } // namespace
