@@ -71,8 +71,8 @@ std::int64_t mostItems(std::span<const IntegerItem> items, std::int64_t capacity
 // the linear relaxation, rounded down, with every price lowered by lambda (lambda >= 0; the
 // items then worth nothing are left out).
 Wide loweredPriceBound(std::span<const IntegerItem> items, std::int64_t capacity,
-                       std::int64_t count, std::int64_t lambda) {
-    std::vector<IntegerItem> lowered;
+                       std::int64_t count, std::int64_t lambda, std::vector<IntegerItem>& lowered) {
+    lowered.clear();
     for (const IntegerItem& item : items)
         if (item.Price > lambda)
             lowered.push_back({item.Weight, item.Price - lambda});
@@ -109,25 +109,32 @@ Wide loweredPriceBound(std::span<const IntegerItem> items, std::int64_t capacity
 
 // The lowest of those bounds over lambda. The bound is convex in lambda but for the rounding,
 // so a ternary search over whole lambdas finds its lowest point or one close to it.
-Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity) {
+Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                      const std::atomic<bool>& stopRequested) {
     const std::int64_t count = mostItems(items, capacity);
     std::int64_t low = 0;
     std::int64_t high = 0;
     for (const IntegerItem& item : items)
         high = std::max(high, item.Price);
+    std::vector<IntegerItem> scratch;
+    scratch.reserve(items.size());
+    // Every lambda gives a bound, so a stop just ends the search with the lowest one so far.
+    Wide lowest = loweredPriceBound(items, capacity, count, low, scratch);
     const auto bound = [&](std::int64_t lambda) {
-        return loweredPriceBound(items, capacity, count, lambda);
+        const Wide b = loweredPriceBound(items, capacity, count, lambda, scratch);
+        lowest = std::min(lowest, b);
+        return b;
     };
-    while (high - low > 2) {
+    while (high - low > 2 && !stopRequested.load(std::memory_order_relaxed)) {
         const std::int64_t third = (high - low) / 3;
         if (bound(low + third) <= bound(high - third))
             high = high - third;
         else
             low = low + third;
     }
-    Wide lowest = bound(low);
-    for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
-        lowest = std::min(lowest, bound(lambda));
+    if (high - low <= 2)
+        for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
+            bound(lambda);
     return lowest;
 }
 
@@ -239,7 +246,7 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         // search has done more work than that, so that easy problems never pay for it.
         work += states.size();
         if (!countedItems && work > 64 * m) {
-            upper = std::min(upper, cardinalityBound(order, capacity));
+            upper = std::min(upper, cardinalityBound(order, capacity, stopRequested));
             countedItems = true;
         }
     }
