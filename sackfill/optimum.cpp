@@ -143,6 +143,8 @@ Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
 std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
                                          std::size_t stateLimit) {
+    if (stopRequested.load(std::memory_order_relaxed))
+        return std::nullopt;
     // Items that cost price or do not fit on their own are never in a best selection.
     std::vector<IntegerItem> order;
     for (const IntegerItem& item : items)

@@ -141,11 +141,13 @@ double priceOf(const std::vector<TItem>& items, const TBatoh& selection) {
 
 // Item indices by decreasing price per weight.
 std::vector<std::uint32_t> byDecreasingRatio(const std::vector<TItem>& items) {
+    std::vector<double> ratios(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        ratios[i] = items[i].Price / items[i].Weight;
     std::vector<std::uint32_t> order(items.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) {
-        return items[a].Price / items[a].Weight > items[b].Price / items[b].Weight;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](auto a, auto b) { return ratios[a] > ratios[b]; });
     return order;
 }
 
@@ -196,6 +198,8 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
                                    const std::vector<std::uint32_t>& byRatio, bool integral,
                                    std::uint64_t nodeBudget,
                                    const std::atomic<bool>& stopRequested) {
+    if (stopRequested.load(std::memory_order_relaxed))
+        return {};
     std::vector<std::uint32_t> order;
     double absolutePrices = 0;
     double totalWeight = 0;
@@ -315,6 +319,11 @@ class BranchAndBound {
         : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_n(items.size()) {
         m_byRatio = byDecreasingRatio(items);
         m_start = greedyStart(items, capacity, m_byRatio);
+        m_reachable = m_start.BestPrice;
+        // On large problems each step below takes milliseconds, mostly in touching fresh
+        // memory; a stop skips the rest, and the search reports the greedy start.
+        if (stopRequested.load(std::memory_order_relaxed))
+            return;
         m_position.assign(m_n, 0);
         for (std::size_t k = 0; k < m_n; ++k)
             m_position[m_byRatio[k]] = static_cast<std::uint32_t>(k + 1);
@@ -353,6 +362,8 @@ class BranchAndBound {
         // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
+        if (stopRequested.load(std::memory_order_relaxed))
+            return;
 
         // Whole-number problems get their highest price from the state search; the others,
         // and those where it gives up, from the ratio-order search when it finishes in time.
@@ -365,6 +376,8 @@ class BranchAndBound {
                 return;
             }
             m_whole.clear();
+            if (stopRequested.load(std::memory_order_relaxed))
+                return;
         }
         const RatioOrderOutcome first =
             ratioOrderSearch(items, capacity, m_byRatio, m_integral,
@@ -378,6 +391,8 @@ class BranchAndBound {
     // Runs the search; a node budget of 0 means none. Returns whether it finished: false when
     // the budget ran out or a stop was requested.
     bool run(std::uint64_t nodeBudget) {
+        if (m_stop.load(std::memory_order_relaxed))
+            return false;
         // With the highest price known, the search only has to find the first selection in
         // item order that reaches it; when nothing beats 0, the answer is no item.
         if (m_optimumKnown && m_reachable <= 0) {
@@ -389,6 +404,8 @@ class BranchAndBound {
         m_forcedPriceFrom.assign(m_n + 1, 0);
         if (m_optimumKnown)
             fixItems();
+        if (m_stop.load(std::memory_order_relaxed))
+            return false;
 
         struct Level {
             double weight;
@@ -532,6 +549,9 @@ class BranchAndBound {
         rebuildTree(0);
         std::size_t changes = 0;
         for (std::size_t j = 0; j < m_n; ++j) {
+            // After a stop the search ends before it uses what is fixed so far.
+            if (j % 1024 == 0 && m_stop.load(std::memory_order_relaxed))
+                return;
             const TItem& item = m_items[j];
             if (item.Weight > m_capacity) {
                 m_fixed[j] = -1;
