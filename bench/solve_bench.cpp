@@ -4,6 +4,7 @@
 // Part 2: large problems, Solve in process and `sackfill --solve` as a process (when SACKFILL
 // is given), against GLPK (glpsol) and CBC (cbc) on the same problem when they are installed.
 // Part 3: the published instances (INSTANCES, when given), the same processes.
+// Part 4: how long Solve takes to return after a stop, on the largest and hardest problems.
 //
 //   solve_bench [SACKFILL] [--no-others] [--instances INSTANCES]
 
@@ -222,6 +223,28 @@ struct Comparison {
     }
 };
 
+// The longest Solve (by method) takes to return after a stop, over stops from 1 to 300 ms
+// after its start, in milliseconds.
+double worstStopLatency(const Instance& in, SearchMethod method) {
+    double worst = 0;
+    for (const int delay : {1, 3, 10, 30, 100, 300}) {
+        std::atomic<bool> stop{false};
+        std::chrono::steady_clock::time_point stopped;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            stopped = std::chrono::steady_clock::now();
+            stop = true;
+        });
+        SolveWith(method, in.items, in.capacity, stop);
+        const auto returned = std::chrono::steady_clock::now();
+        stopper.join();
+        if (returned > stopped)
+            worst = std::max(worst,
+                             std::chrono::duration<double, std::milli>(returned - stopped).count());
+    }
+    return worst;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -243,6 +266,23 @@ int main(int argc, char** argv) {
                         cell(tPlain).c_str(), tPlain / tFast, same ? "" : "  RESULTS DIFFER");
         }
     }
+
+    std::printf("\nStop: the longest wait for Solve to return after a stop (ms; stops 1 to 300 ms "
+                "after the start)\n");
+    std::printf("%-30s %6s %10s\n", "problem", "n", "wait");
+    const auto printStop = [](const char* name, const Instance& in, SearchMethod method) {
+        std::printf("%-30s %6zu %10.1f\n", name, in.items.size(), worstStopLatency(in, method));
+    };
+    printStop("uncorrelated", generate(Kind::Uncorrelated, 65535, false, 3u), SearchMethod::Auto);
+    printStop("strongly corr.", generate(Kind::Strong, 65535, false, 3u), SearchMethod::Auto);
+    printStop("strongly corr., decimals", generate(Kind::Strong, 1000, true, 3u),
+              SearchMethod::Auto);
+    printStop("subset-sum, decimals", generate(Kind::SubsetSum, 1000, true, 3u),
+              SearchMethod::Auto);
+    // A dynamic program with a table of 47 MB: 128 items up to 65 000, room 3 million.
+    Instance wide = generate(Kind::Strong, 128, false, 3u, 65000);
+    wide.capacity = 3e6;
+    printStop("dynamic program, wide table", wide, SearchMethod::DynamicProgramming);
 
     std::string sackfill;
     std::string instances;

@@ -761,7 +761,7 @@ void tableRow(const Value* best, Value* next, std::uint64_t* row, std::size_t be
 template <typename Value>
 std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, std::uint64_t room,
                                                const std::atomic<bool>& stopRequested) {
-    constexpr std::size_t part = std::size_t{1} << 18;
+    constexpr std::size_t part = std::size_t{1} << 16;
     const std::size_t n = items.size();
     const std::size_t width = room + 1;
     const std::size_t words = (width + 63) / 64;
