@@ -187,13 +187,8 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
     // on are left.
     std::size_t first = breakItem;
     std::size_t last = breakItem;
-    // Room for the most states a merge can make, reserved up front: growing the lists would
-    // copy them to fresh memory again and again, and first touches of memory are slow.
-    std::vector<State> states;
+    std::vector<State> states{{weight, price}};
     std::vector<State> merged;
-    states.reserve(2 * stateLimit + 2);
-    merged.reserve(2 * stateLimit + 2);
-    states.push_back({weight, price});
 
     // A state that fits can only gain by adding items from last on, at no more than their
     // ratio; one that does not fit must give up weight taken before first, at no less than
