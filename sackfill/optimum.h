@@ -15,8 +15,7 @@ struct IntegerItem {
 // The highest total price of a selection whose total weight is at most capacity; 0 when no
 // selection has a positive price. Weights must be positive, and the totals of the weights and
 // of the positive prices below 2^62. Returns nothing once stopRequested is set, or when the
-// search would hold more than stateLimit partial selections at a time (it reserves address
-// space for twice that many, 32 bytes each, and touches what it uses).
+// search would hold more than stateLimit partial selections at a time.
 std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
                                          std::size_t stateLimit = std::size_t{1} << 18);
