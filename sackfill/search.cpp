@@ -322,7 +322,6 @@ class BranchAndBound {
         : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_n(items.size()) {
         m_byRatio = byDecreasingRatio(items);
         m_start = greedyStart(items, capacity, m_byRatio);
-        m_reachable = m_start.BestPrice;
         // On large problems each step below takes milliseconds, mostly in touching fresh
         // memory; a stop skips the rest, and the search reports the greedy start.
         if (stopRequested.load(std::memory_order_relaxed))
@@ -379,8 +378,6 @@ class BranchAndBound {
                 return;
             }
             m_whole.clear();
-            if (stopRequested.load(std::memory_order_relaxed))
-                return;
         }
         const RatioOrderOutcome first =
             ratioOrderSearch(items, capacity, m_byRatio, m_integral,

@@ -1,5 +1,5 @@
 // The window part of sackfill, built as a module that the program loads only when it opens its
-// window, so that `sackfill --solve` starts without the GUI libraries.
+// window, so that `sackfill --solve` starts without Qt.
 
 #include "Hlavni.h"
 
