@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -317,9 +318,15 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
 // so the greedy fill of the relaxation is one descent of the tree.
 class BranchAndBound {
   public:
+    // Which earlier results the search may build on: with Proofs::None it starts from the
+    // greedy selection alone and proves everything itself.
+    enum class Proofs { Use, None };
+
     BranchAndBound(const std::vector<TItem>& items, double capacity,
-                   const std::atomic<bool>& stopRequested)
-        : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_n(items.size()) {
+                   const std::atomic<bool>& stopRequested, const SearchLimits& limits,
+                   Proofs proofs = Proofs::Use)
+        : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_limits(limits),
+          m_n(items.size()) {
         m_byRatio = byDecreasingRatio(items);
         m_start = greedyStart(items, capacity, m_byRatio);
         // On large problems each step below takes milliseconds, mostly in touching fresh
@@ -331,7 +338,7 @@ class BranchAndBound {
             m_position[m_byRatio[k]] = static_cast<std::uint32_t>(k + 1);
         m_treeWeight.assign(m_n + 1, 0);
         m_treePrice.assign(m_n + 1, 0);
-        m_inTree.assign(m_n, 0);
+        m_canRaise.assign(m_n, 0);
 
         // Only items that fit on their own ever enter a sum of the search.
         double absolutePrices = 0;
@@ -343,9 +350,8 @@ class BranchAndBound {
             absolutePrices += std::fabs(item.Price);
             integral = integral && isInteger(item.Price);
             // Only an item that adds price can raise the bound.
-            m_inTree[i] = item.Price > 0;
+            m_canRaise[i] = item.Price > 0;
         }
-        rebuildTree(0);
         // Drift of the long double tree: each of at most 2n + 64 changes between rebuilds
         // rounds a node by 2^-64 of its magnitude; a weight off by d moves the fill's price by
         // at most the largest ratio times d.
@@ -353,7 +359,7 @@ class BranchAndBound {
         long double treeWeights = 0;
         double maxRatio = 0;
         for (std::size_t i = 0; i < m_n; ++i) {
-            if (m_inTree[i]) {
+            if (m_canRaise[i]) {
                 treePrices += items[i].Price;
                 treeWeights += items[i].Weight;
                 maxRatio = std::max(maxRatio, items[i].Price / items[i].Weight);
@@ -364,32 +370,32 @@ class BranchAndBound {
         // Integer prices whose sums stay below 2^53 are summed exactly, so every price is a
         // whole number and a bound can be rounded down.
         m_integral = integral && absolutePrices < 9007199254740992.0;
-        if (stopRequested.load(std::memory_order_relaxed))
+        if (proofs == Proofs::None || stopRequested.load(std::memory_order_relaxed))
             return;
 
         // Whole-number problems get their highest price from the state search; the others,
         // and those where it gives up, from the ratio-order search when it finishes in time.
         if (exactInWholeNumbers(items)) {
             m_whole = wholeNumbers(items);
-            if (const auto optimum =
-                    highestPrice(m_whole, wholeRoom(items, capacity), stopRequested)) {
+            if (const auto optimum = highestPrice(m_whole, wholeRoom(items, capacity),
+                                                  stopRequested, limits.provingStates)) {
                 m_reachable = static_cast<double>(*optimum);
                 m_optimumKnown = true;
                 return;
             }
             m_whole.clear();
         }
-        const RatioOrderOutcome first =
-            ratioOrderSearch(items, capacity, m_byRatio, m_integral,
-                             std::max<std::uint64_t>(1'000'000, 100 * m_n), stopRequested);
+        const RatioOrderOutcome first = ratioOrderSearch(items, capacity, m_byRatio, m_integral,
+                                                         limits.ratioOrderNodes, stopRequested);
         if (first.best.BestPrice > m_start.BestPrice)
             m_start = first.best;
         m_reachable = m_start.BestPrice;
         m_optimumKnown = first.proven;
     }
 
-    // Runs the search; a node budget of 0 means none. Returns whether it finished: false when
-    // the budget ran out or a stop was requested.
+    // Runs the search from the first item; a node budget of 0 means none. Returns whether it
+    // finished: false when the budget ran out or a stop was requested. A later run starts
+    // afresh from the same reduction, keeping only the best selection recorded so far.
     bool run(std::uint64_t nodeBudget) {
         if (m_stop.load(std::memory_order_relaxed))
             return false;
@@ -399,13 +405,9 @@ class BranchAndBound {
             m_complete = true;
             return true;
         }
-        m_fixed.assign(m_n, 0);
-        m_forcedWeightFrom.assign(m_n + 1, 0);
-        m_forcedPriceFrom.assign(m_n + 1, 0);
-        if (m_optimumKnown)
-            fixItems();
-        if (m_stop.load(std::memory_order_relaxed))
+        if (!m_reduced && !reduce())
             return false;
+        rebuildTree(0);
 
         struct Level {
             double weight;
@@ -470,12 +472,21 @@ class BranchAndBound {
     // Whether decideInOrder applies: a whole-number problem whose highest price is known.
     bool canDecideInOrder() const { return !m_whole.empty(); }
 
+    // The highest price, when a search has proven it.
+    std::optional<double> provenPrice() const {
+        if (m_optimumKnown)
+            return m_reachable;
+        return std::nullopt;
+    }
+
     // Finds the selection that run looks for without its backtracking, for a whole-number
     // problem whose highest price is known and after run has fixed items: decides the items in
     // index order, taking each one that fits when the items after it can still make up the
     // rest of the highest price, which the state search answers. Returns false when the state
     // search gives up or a stop is requested.
     bool decideInOrder() {
+        if (!m_reduced && !reduce())
+            return false;
         std::int64_t room = wholeRoom(m_items, m_capacity);
         std::int64_t needed = static_cast<std::int64_t>(m_reachable);
         TBatoh selection;
@@ -483,8 +494,8 @@ class BranchAndBound {
             const IntegerItem& item = m_whole[i];
             bool take = item.Weight <= room && m_fixed[i] >= 0;
             if (take && m_fixed[i] == 0) {
-                const auto rest =
-                    highestPrice(std::span(m_whole).subspan(i + 1), room - item.Weight, m_stop);
+                const auto rest = highestPrice(std::span(m_whole).subspan(i + 1),
+                                               room - item.Weight, m_stop, m_limits.decidingStates);
                 if (!rest)
                     return false;
                 take = *rest >= needed - item.Price;
@@ -540,48 +551,57 @@ class BranchAndBound {
         }
     }
 
-    // With the highest price known, fixes every item that has the same value in all
-    // selections of that price: taking it (or leaving it) bounds every completion below the
-    // price. The search then branches on the other items only; fixed ones are taken or left
-    // in passing, so the sums of a path stay the item-order sums.
-    void fixItems() {
-        const double target = m_reachable;
-        rebuildTree(0);
-        std::size_t changes = 0;
-        for (std::size_t j = 0; j < m_n; ++j) {
-            // After a stop the search ends before it uses what is fixed so far.
-            if (j % 1024 == 0 && m_stop.load(std::memory_order_relaxed))
-                return;
-            const TItem& item = m_items[j];
-            if (item.Weight > m_capacity) {
-                m_fixed[j] = -1;
-                continue;
+    // The reduction, worked out once per problem: with the highest price known, every item
+    // that has the same value in all selections of that price is fixed (taking it, or leaving
+    // it, bounds every completion below the price), and the totals of the taken fixed items
+    // from each index on are kept. The search branches on the other items only; fixed ones
+    // are taken or left in passing, so the sums of a path stay the item-order sums. The fixed
+    // items leave the tree for good. Returns false, with nothing changed, after a stop.
+    bool reduce() {
+        std::vector<std::int8_t> fixed(m_n, 0);
+        m_inTree = m_canRaise;
+        if (m_optimumKnown) {
+            const double target = m_reachable;
+            rebuildTree(0);
+            std::size_t changes = 0;
+            for (std::size_t j = 0; j < m_n; ++j) {
+                if (j % 1024 == 0 && m_stop.load(std::memory_order_relaxed))
+                    return false;
+                const TItem& item = m_items[j];
+                if (item.Weight > m_capacity) {
+                    fixed[j] = -1;
+                    continue;
+                }
+                if (changes > rebuildInterval()) {
+                    rebuildTree(0);
+                    changes = 0;
+                }
+                if (m_canRaise[j]) {
+                    changeRaw(j, -1);
+                    changes += 2;
+                }
+                const double ifTaken = safeBound(item.Weight, item.Price, m_n, 0, 0);
+                const double ifLeft = safeBound(0, 0, m_n, 0, 0);
+                if (m_canRaise[j])
+                    changeRaw(j, 1);
+                if (ifTaken < target)
+                    fixed[j] = -1;
+                else if (ifLeft < target)
+                    fixed[j] = 1;
             }
-            if (changes > rebuildInterval()) {
-                rebuildTree(0);
-                changes = 0;
-            }
-            if (m_inTree[j]) {
-                changeRaw(j, -1);
-                changes += 2;
-            }
-            const double ifTaken = safeBound(item.Weight, item.Price, m_n, 0, 0);
-            const double ifLeft = safeBound(0, 0, m_n, 0, 0);
-            if (m_inTree[j])
-                changeRaw(j, 1);
-            if (ifTaken < target)
-                m_fixed[j] = -1;
-            else if (ifLeft < target)
-                m_fixed[j] = 1;
         }
+        m_forcedWeightFrom.assign(m_n + 1, 0);
+        m_forcedPriceFrom.assign(m_n + 1, 0);
         for (std::size_t j = m_n; j-- > 0;) {
-            const bool forced = m_fixed[j] > 0;
+            const bool forced = fixed[j] > 0;
             m_forcedWeightFrom[j] = m_forcedWeightFrom[j + 1] + (forced ? m_items[j].Weight : 0);
             m_forcedPriceFrom[j] = m_forcedPriceFrom[j + 1] + (forced ? m_items[j].Price : 0);
-            if (m_fixed[j] != 0)
+            if (fixed[j] != 0)
                 m_inTree[j] = 0;
         }
-        rebuildTree(0);
+        m_fixed = std::move(fixed);
+        m_reduced = true;
+        return true;
     }
 
     // Adds item to the tree (sign 1) or removes it (sign -1). Removing and adding again leaves
@@ -662,30 +682,28 @@ class BranchAndBound {
     const std::vector<TItem>& m_items;
     double m_capacity;
     const std::atomic<bool>& m_stop;
+    const SearchLimits& m_limits;
     std::size_t m_n;
     std::vector<std::uint32_t> m_byRatio;  // item indices by decreasing price per weight
     std::vector<std::uint32_t> m_position; // an item's 1-based place in m_byRatio
     std::vector<long double> m_treeWeight;
     std::vector<long double> m_treePrice;
-    std::vector<char> m_inTree; // fits on its own and has a price above 0
-    std::size_t m_changes = 0;  // changes of the tree since it was last summed afresh
+    std::vector<char> m_canRaise; // fits on its own and has a price above 0
+    std::vector<char> m_inTree;   // the items of m_canRaise that the reduction left open
+    std::size_t m_changes = 0;    // changes of the tree since it was last summed afresh
     bool m_integral = false;
     SearchResult m_start;        // the best selection known before the search
     double m_reachable = 0;      // a price that some selection reaches
     bool m_optimumKnown = false; // m_reachable is the highest price
     double m_treeSlack = 0;
     std::vector<IntegerItem> m_whole; // the items, when the state search gave the optimum
+    bool m_reduced = false; // m_inTree and the three members below are set, once for all runs
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items
     std::vector<long double> m_forcedPriceFrom;  // from an index on
     SearchResult m_result;
     bool m_complete = false;
 };
-
-// Size limits of the dynamic program: its table has a bit per item and room (64 MiB at most),
-// its two rows eight bytes per room.
-constexpr double maxTableCells = double(std::uint64_t{1} << 29);
-constexpr double maxRoom = double(std::uint64_t{1} << 22);
 
 // The shape of the dynamic program: its room, and whether every sum of prices fits 32 bits.
 struct Table {
@@ -694,13 +712,16 @@ struct Table {
 };
 
 // The table of the dynamic program, or nothing when it does not apply: integer weights and
-// prices with exact sums, and a table of at most maxTableCells.
-std::optional<Table> tableFor(const std::vector<TItem>& items, double capacity) {
+// prices with exact sums, and a table within the limits (by default a bit per item and room
+// take 64 MiB at most, the two rows eight bytes per room).
+std::optional<Table> tableFor(const std::vector<TItem>& items, double capacity,
+                              const SearchLimits& limits) {
     if (!allWeightsPositiveAndFinite(items, capacity) || capacity < 0 ||
         !exactInWholeNumbers(items))
         return std::nullopt;
     const auto room = static_cast<double>(wholeRoom(items, capacity));
-    if (room >= maxRoom || (room + 1) * static_cast<double>(items.size()) > maxTableCells)
+    if (room >= limits.tableRoom ||
+        (room + 1) * static_cast<double>(items.size()) > limits.tableCells)
         return std::nullopt;
     double absolutePrices = 0;
     for (const TItem& item : items)
@@ -799,27 +820,33 @@ std::optional<SearchResult> dynamicProgramming(const std::vector<TItem>& items, 
     return dynamicProgramming<std::int64_t>(items, table.room, stopRequested);
 }
 
-SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
-                                double capacity, const std::atomic<bool>& stopRequested) {
-    if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
-        return enumerate(items, capacity, stopRequested);
-    const auto table = tableFor(items, capacity);
-    if (method == SearchMethod::DynamicProgramming) {
-        if (!table)
-            return enumerate(items, capacity, stopRequested);
-        if (auto result = dynamicProgramming(items, *table, stopRequested))
-            return *result;
-        return greedyStart(items, capacity, byDecreasingRatio(items));
+// Whether a result of the branch and bound or the dynamic program can be right: its indices
+// increase, it fits, its price is its sum in item order, and it reaches the highest price
+// exactly when that is proven and the search was not stopped.
+bool consistent(const std::vector<TItem>& items, double capacity, const SearchResult& result,
+                std::optional<double> proven, bool stopped) {
+    double weight = 0;
+    for (std::size_t k = 0; k < result.Selection.size(); ++k) {
+        const auto i = result.Selection[k];
+        if (i >= items.size() || (k > 0 && result.Selection[k - 1] >= i))
+            return false;
+        weight += items[i].Weight;
     }
+    if (weight > capacity || priceOf(items, result.Selection) != result.BestPrice)
+        return false;
+    return stopped || !proven || result.BestPrice == std::max(*proven, 0.0);
+}
 
-    BranchAndBound search(items, capacity, stopRequested);
+// The ladder of methods for problems of positive weights: the branch and bound, and where it
+// backtracks past its budget, the dynamic program or the decision in item order.
+SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
+                           const std::vector<TItem>& items, const std::optional<Table>& table,
+                           const SearchLimits& limits, const std::atomic<bool>& stopRequested) {
     // Most problems fall to the branch and bound at once. Those that do not (many items of
     // nearly equal price per weight, or many ties) go to the dynamic program when it applies,
     // else to deciding the items in order when the highest price is known.
     const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
-    const std::uint64_t budget =
-        fallBack ? std::max<std::uint64_t>(1'000'000, 50 * items.size()) : 0;
-    if (search.run(budget) || !fallBack || stopRequested)
+    if (search.run(fallBack ? limits.itemOrderNodes : 0) || !fallBack || stopRequested)
         return search.result();
     if (table) {
         if (auto result = dynamicProgramming(items, *table, stopRequested))
@@ -831,16 +858,58 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
     return search.result();
 }
 
+SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
+                                double capacity, const std::atomic<bool>& stopRequested,
+                                const SearchLimits& limits) {
+    if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
+        return enumerate(items, capacity, stopRequested);
+    const auto table = tableFor(items, capacity, limits);
+    if (method == SearchMethod::DynamicProgramming) {
+        if (!table)
+            return enumerate(items, capacity, stopRequested);
+        if (auto result = dynamicProgramming(items, *table, stopRequested))
+            return *result;
+        return greedyStart(items, capacity, byDecreasingRatio(items));
+    }
+
+    BranchAndBound search(items, capacity, stopRequested, limits);
+    SearchResult result = solveByBounds(method, search, items, table, limits, stopRequested);
+    if (limits.tamper)
+        limits.tamper(result);
+    if (consistent(items, capacity, result, search.provenPrice(), stopRequested))
+        return result;
+    // One method contradicts another's proof: a bug. Never report such a result as exact.
+    std::fprintf(stderr, "sackfill: the search reached price %.17g where %.17g is proven\n",
+                 result.BestPrice, search.provenPrice().value_or(result.BestPrice));
+    if (limits.abortOnMismatch)
+        std::abort();
+    BranchAndBound plain(items, capacity, stopRequested, limits, BranchAndBound::Proofs::None);
+    plain.run(0);
+    return plain.result();
+}
+
 } // namespace
 
+SearchLimits SearchLimits::defaults(std::size_t n) {
+    SearchLimits limits;
+    limits.ratioOrderNodes = std::max<std::uint64_t>(1'000'000, 100 * std::uint64_t{n});
+    limits.itemOrderNodes = std::max<std::uint64_t>(1'000'000, 50 * std::uint64_t{n});
+    return limits;
+}
+
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
-                       const std::atomic<bool>& stopRequested) {
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
     const auto start = std::chrono::steady_clock::now();
-    SearchResult result = solveWithoutTiming(method, items, capacity, stopRequested);
+    SearchResult result = solveWithoutTiming(method, items, capacity, stopRequested, limits);
     const std::chrono::duration<double, std::ratio<86400>> elapsed =
         std::chrono::steady_clock::now() - start;
     result.Elapsed = elapsed.count();
     return result;
+}
+
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested) {
+    return SolveWith(method, items, capacity, stopRequested, SearchLimits::defaults(items.size()));
 }
 
 SearchResult Solve(const std::vector<TItem>& items, double capacity,

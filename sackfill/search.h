@@ -3,11 +3,18 @@
 #include "problem.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // A selection of items: item indices in increasing order.
 using TBatoh = std::vector<std::uint16_t>;
+
+// Builds for tests, sanitizers and fuzzing define this as 1, so that a result contradicting a
+// proof stops the program there; the shipped program recovers from it instead.
+#ifndef SACKFILL_ABORT_ON_MISMATCH
+#define SACKFILL_ABORT_ON_MISMATCH 0
+#endif
 
 // The outcome of a search.
 struct SearchResult {
@@ -41,6 +48,34 @@ enum class SearchMethod {
     DynamicProgramming, // integer weights and prices, with a table small enough to hold
 };
 
+// How far each method of Auto goes before the next one takes over, and what happens when one
+// method's result contradicts what another has proven. Tests set tiny limits to drive every
+// fallback; the defaults are what Solve uses.
+struct SearchLimits {
+    // Nodes of the ratio-order branch and bound that tries to prove the highest price.
+    std::uint64_t ratioOrderNodes = 0;
+    // Nodes of the item-order branch and bound before a fallback takes over (Auto only).
+    std::uint64_t itemOrderNodes = 0;
+    // Partial selections the state search may hold when it proves the highest price, and when
+    // it decides the items in order.
+    std::size_t provingStates = std::size_t{1} << 18;
+    std::size_t decidingStates = std::size_t{1} << 18;
+    // Cells of the dynamic program's table (a bit each) and its largest room.
+    double tableCells = double(std::uint64_t{1} << 29);
+    double tableRoom = double(std::uint64_t{1} << 22);
+    // A result that misses a proven highest price, or does not fit, is a bug. With this set the
+    // program says so on standard error and aborts; otherwise the search starts again with the
+    // plain branch and bound, which relies on no earlier proof.
+    bool abortOnMismatch = SACKFILL_ABORT_ON_MISMATCH;
+    // Test support: changes the result before it is checked, to drive the path above.
+    void (*tamper)(SearchResult&) = nullptr;
+
+    // The limits Solve uses for a problem of n items.
+    static SearchLimits defaults(std::size_t n);
+};
+
 // Solves with the given method, or by enumeration where that method does not apply.
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
                        const std::atomic<bool>& stopRequested);
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits);

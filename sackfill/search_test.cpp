@@ -1,4 +1,5 @@
 #include "enumerator.h"
+#include "optimum.h"
 #include "search.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,117 @@ TEST(Search, MatchesThePlainEnumerationOnRandomProblems) {
                 << "round " << round << ", method " << static_cast<int>(method);
             ASSERT_EQ(actual.BestPrice, expected.BestPrice) << "round " << round;
         }
+    }
+}
+
+// Tiny limits force each fallback of Solve: the state search giving up when it proves the
+// highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
+// giving up (bit 1), the item-order search running out of nodes at once (bit 2), and the
+// dynamic program's table not applying (bit 3). Every combination must give the result of the
+// plain enumeration, and a result that contradicts a proof aborts the test.
+SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
+    SearchLimits limits = SearchLimits::defaults(n);
+    limits.abortOnMismatch = true;
+    if (combination & 1)
+        limits.provingStates = 1;
+    if (combination & 2)
+        limits.ratioOrderNodes = 1;
+    if (combination & 4)
+        limits.itemOrderNodes = 1;
+    if (combination & 8)
+        limits.tableCells = 0;
+    if (combination & 16)
+        limits.decidingStates = 1;
+    return limits;
+}
+
+TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
+    std::mt19937 random(160);
+    const std::atomic<bool> never{false};
+    for (int round = 0; round < 2000; ++round) {
+        const int n = std::uniform_int_distribution(1, 14)(random);
+        const bool reals = round % 5 == 0;
+        // Narrow ranges give ties, equal ratios and selections that fill the capacity exactly.
+        const int range = round % 2 ? 4 : 30;
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = std::uniform_int_distribution(1, range)(random);
+            double p = std::uniform_int_distribution(0, range)(random);
+            if (round % 3 == 0)
+                p = w + range / 4; // strongly correlated
+            items.push_back(reals ? TItem{w / 10, p / 10} : TItem{w, p});
+            total += items.back().Weight;
+        }
+        const double capacity = round % 4 ? std::floor(total / 2) : total * 0.7;
+        const SearchResult expected = Enumerator(items, capacity).run();
+        for (unsigned combination = 0; combination < 32; ++combination) {
+            const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
+                                                  forcedFallbacks(combination, items.size()));
+            ASSERT_EQ(actual.Selection, expected.Selection)
+                << "round " << round << ", fallbacks " << combination;
+            ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
+}
+
+// A result that misses the proven highest price is never reported: the search starts again
+// without the proof, or, where mismatches abort, ends the program.
+TEST(Search, AResultThatContradictsTheProofIsReplaced) {
+    const std::vector<TItem> items{{5, 10}, {4, 40}, {6, 30}, {3, 9}};
+    const std::atomic<bool> never{false};
+    SearchLimits limits = SearchLimits::defaults(items.size());
+    limits.abortOnMismatch = false;
+    limits.tamper = [](SearchResult& r) {
+        r.Selection.pop_back();
+        r.BestPrice -= 30;
+    };
+    const SearchResult r = SolveWith(SearchMethod::Auto, items, 10.5, never, limits);
+    EXPECT_EQ(r.Selection, (TBatoh{1, 2}));
+    EXPECT_EQ(r.BestPrice, 70);
+
+    limits.abortOnMismatch = true;
+    EXPECT_DEATH(SolveWith(SearchMethod::Auto, items, 10.5, never, limits), "proven");
+}
+
+// Whole-number problems with coefficients up to 10^7, where the table of the dynamic program
+// is far too large and every other rung of the ladder runs: the price must be the one the
+// state search proves, with a selection that fits. The file is one that once came out below.
+TEST(Search, HardWholeNumberProblemsReachTheProvenPrice) {
+    const std::atomic<bool> never{false};
+    const auto check = [&](const std::vector<TItem>& items, double capacity) {
+        std::vector<IntegerItem> whole;
+        for (const TItem& item : items)
+            whole.push_back({std::int64_t(item.Weight), std::int64_t(item.Price)});
+        const auto optimum =
+            highestPrice(whole, std::int64_t(capacity), never, std::size_t{1} << 24);
+        ASSERT_TRUE(optimum.has_value());
+        const SearchResult r = Solve(items, capacity, never);
+        expectValid(items, capacity, r);
+        EXPECT_EQ(r.BestPrice, double(*optimum));
+    };
+    const Problem regression =
+        loadProblem(TESTDATA "/regressions/strongly-correlated-1000-wrong-optimum.txt");
+    check(*regression.Items, regression.Capacity);
+    EXPECT_EQ(Solve(*regression.Items, regression.Capacity, never).BestPrice, 3250164207.0);
+
+    // Another problem made as that one was (its seed was 4; for most other seeds the state
+    // search gives up), and weakly correlated ones.
+    const std::pair<unsigned, bool> problems[] = {{22, true}, {5, false}, {6, false}, {7, false}};
+    for (const auto& [seed, strongly] : problems) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", strongly " << strongly);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<long> coefficient(1, 10'000'000);
+        std::uniform_int_distribution<long> noise(-1'000'000, 1'000'000);
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const double w = double(coefficient(random));
+            const double p = strongly ? w + 1'000'000 : std::max(1.0, w + double(noise(random)));
+            items.push_back({w, p});
+            total += w;
+        }
+        check(items, std::floor(total / 2));
     }
 }
 
