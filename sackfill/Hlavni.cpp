@@ -139,11 +139,14 @@ void TShow::StartClick() {
     Stop->setEnabled(true);
     Open->setEnabled(false);
     m_panels[0]->setText(QStringLiteral("Počítám"));
-    Worker = new TRekurze(m_problem.Items, m_problem.Capacity, this,
-                          [this](const SearchResult& result, double capacity) {
-                              if (!m_closing)
-                                  ShowResult(result, capacity);
-                          });
+    Worker = new TRekurze(m_problem, m_solver, this, [this](const SearchOutcome& outcome) {
+        if (m_closing)
+            return;
+        if (outcome.result)
+            ShowResult(outcome.problem, *outcome.result);
+        else
+            ShowFailure();
+    });
 }
 
 void TShow::stopit() {
@@ -156,7 +159,7 @@ void TShow::StopClick() {
     close();
 }
 
-void TShow::ShowResult(const SearchResult& result, double capacity) {
+void TShow::ShowResult(const Problem& problem, const SearchResult& result) {
     m_showingResult = true;
     const QLocale locale;
     const std::string decimalPoint = locale.decimalPoint().toStdString();
@@ -166,13 +169,23 @@ void TShow::ShowResult(const SearchResult& result, double capacity) {
     m_panels[0]->setText(QStringLiteral("Hotovo"));
     m_panels[2]->setText(QString::fromStdString(priceText(result.BestPrice, decimalPoint)));
     m_panels[4]->setText(QString::fromStdString(itemCountText(result)));
-    drawChart(result, capacity);
+    drawChart(problem, result);
     m_dialogs->information(this, QString::fromStdString(summaryText(result, decimalPoint)));
     Open->setEnabled(true);
     m_showingResult = false;
 }
 
-void TShow::drawChart(const SearchResult& result, double capacity) {
+void TShow::ShowFailure() {
+    m_showingResult = true;
+    Start->setEnabled(true);
+    Stop->setEnabled(false);
+    m_panels[0]->clear();
+    m_dialogs->warning(this, QString::fromUtf8(searchFailedText));
+    Open->setEnabled(true);
+    m_showingResult = false;
+}
+
+void TShow::drawChart(const Problem& problem, const SearchResult& result) {
     QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setFont(Obsazeni->font());
@@ -181,7 +194,8 @@ void TShow::drawChart(const SearchResult& result, double capacity) {
     painter.drawRect(0, 0, chartWidth - 1, chartHeight - 1);
 
     const QFontMetrics metrics(painter.font());
-    for (const ChartBar& bar : chartBars(m_problem, result.Selection, capacity, chartHeight)) {
+    for (const ChartBar& bar :
+         chartBars(problem, result.Selection, problem.Capacity, chartHeight)) {
         const QColor colour = toColor(bar.colour);
         if (bar.bottom > bar.top) {
             painter.setPen(Qt::blue);

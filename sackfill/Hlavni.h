@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "problem.h"
+#include "rekurze.h"
 #include "search.h"
 
 #include <QMainWindow>
@@ -12,7 +13,6 @@
 
 class QAction;
 class QLabel;
-class TRekurze;
 
 // The main window of sackfill: loads a problem, runs and stops the search, shows the result.
 class TShow : public QMainWindow {
@@ -33,9 +33,14 @@ class TShow : public QMainWindow {
     void stopit();
     // Closes the window, which ends the program.
     void StopClick();
-    // Shows a finished search: status bar, chart, summary box. Called on the GUI thread while
-    // the worker waits.
-    void ShowResult(const SearchResult& result, double capacity);
+    // Shows a finished search of problem: status bar, chart, summary box. Called on the GUI
+    // thread while the worker waits.
+    void ShowResult(const Problem& problem, const SearchResult& result);
+    // Reports a search that failed with the warning box, and enables the commands again.
+    void ShowFailure();
+
+    // Test support: the function that searches, instead of Solve.
+    void setSolver(Solver solver) { m_solver = solver; }
 
     const Problem& problem() const { return m_problem; }
 
@@ -43,12 +48,13 @@ class TShow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void drawChart(const SearchResult& result, double capacity);
+    void drawChart(const Problem& problem, const SearchResult& result);
     // Ends a running search without showing its result, and waits for its thread.
     void abandonSearch();
 
     std::unique_ptr<Dialogs> m_dialogs;
     Problem m_problem;
+    Solver m_solver = &Solve;
     QPointer<TRekurze> Worker;
     bool m_closing = false;
     bool m_showingResult = false;

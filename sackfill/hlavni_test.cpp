@@ -1,4 +1,5 @@
 #include "Hlavni.h"
+#include "texts.h"
 
 #include <QAction>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -239,6 +241,27 @@ class TstHlavni : public QObject {
         QCOMPARE(panel(2)->text(), QStringLiteral("1111.000"));
         QCOMPARE(panel(4)->text(), QStringLiteral("14"));
         QVERIFY(chart() != first);
+    }
+
+    // A search that throws (out of memory, say) shows the warning instead of a result, leaves
+    // the chart and the problem as they were, and the next search runs as usual.
+    void failedSearchShowsTheWarning() {
+        open(example);
+        runSearch();
+        const QImage before = chart();
+        show->setSolver([](const std::vector<TItem>&, double,
+                           const std::atomic<bool>&) -> SearchResult { throw std::bad_alloc(); });
+        show->StartClick();
+        QTRY_COMPARE(dialogs->warnings.size(), 1);
+        QCOMPARE(dialogs->warnings.last(), QString::fromUtf8(searchFailedText));
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+        QCOMPARE(dialogs->informations.size(), 1);
+        QCOMPARE(chart(), before);
+        QCOMPARE(show->problem().Items->size(), std::size_t{3});
+
+        show->setSolver(&Solve);
+        runSearch();
+        QCOMPARE(panel(2)->text(), QStringLiteral("70.000"));
     }
 
     void startWithNothingLoaded() {

@@ -1,14 +1,21 @@
 #include "rekurze.h"
 
-TRekurze::TRekurze(TSeznam items, double capacity, QObject* receiver, HandOff handOff)
-    : Items(std::move(items)), Capacity(capacity), m_receiver(receiver),
+#include <exception>
+
+TRekurze::TRekurze(Problem problem, Solver solver, QObject* receiver, HandOff handOff)
+    : m_problem(std::move(problem)), m_solver(solver), m_receiver(receiver),
       m_handOff(std::move(handOff)) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     start();
 }
 
 void TRekurze::run() {
-    const SearchResult result = Solve(*Items, Capacity, StopRequested);
+    SearchOutcome outcome{m_problem, std::nullopt};
+    // An exception must not leave the thread: it would end the program with the window.
+    try {
+        outcome.result = m_solver(*m_problem.Items, m_problem.Capacity, StopRequested);
+    } catch (const std::exception&) {
+    }
     QMetaObject::invokeMethod(
-        m_receiver, [this, &result] { m_handOff(result, Capacity); }, Qt::BlockingQueuedConnection);
+        m_receiver, [this, &outcome] { m_handOff(outcome); }, Qt::BlockingQueuedConnection);
 }

@@ -7,16 +7,28 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
-// The search worker: runs one search on a thread of its own, then hands the result to the GUI
+// What a search hands to the window: the problem it was computed for, and its result, or
+// nothing when the search failed (out of memory, say).
+struct SearchOutcome {
+    Problem problem;
+    std::optional<SearchResult> result;
+};
+
+// The function that searches; Solve, except where tests put another in its place.
+using Solver = SearchResult (*)(const std::vector<TItem>& items, double capacity,
+                                const std::atomic<bool>& stopRequested);
+
+// The search worker: runs one search on a thread of its own, then hands the outcome to the GUI
 // thread and waits until the hand-off has returned. It deletes itself when its thread ends.
 class TRekurze : public QThread {
     Q_OBJECT
   public:
-    using HandOff = std::function<void(const SearchResult& result, double capacity)>;
+    using HandOff = std::function<void(const SearchOutcome& outcome)>;
 
     // Starts the search at once. handOff runs on receiver's thread.
-    TRekurze(TSeznam items, double capacity, QObject* receiver, HandOff handOff);
+    TRekurze(Problem problem, Solver solver, QObject* receiver, HandOff handOff);
 
     // Set by the GUI thread to end the search early with the best found so far.
     std::atomic<bool> StopRequested{false};
@@ -25,8 +37,8 @@ class TRekurze : public QThread {
     void run() override;
 
   private:
-    TSeznam Items;
-    double Capacity;
+    const Problem m_problem; // its items are shared with the window, read only
+    Solver m_solver;
     QObject* m_receiver;
     HandOff m_handOff;
 };

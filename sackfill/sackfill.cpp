@@ -3,6 +3,7 @@
 #include "problem.h"
 #include "search.h"
 #include "texts.h"
+#include "window.h"
 
 #include <dlfcn.h>
 
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -29,7 +31,13 @@ int solveHeadless(const char* path) {
         return 1;
     }
     const std::atomic<bool> never{false};
-    const SearchResult result = Solve(*problem.Items, problem.Capacity, never);
+    SearchResult result;
+    try {
+        result = Solve(*problem.Items, problem.Capacity, never);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sackfill: the search failed: %s\n", error.what());
+        return 1;
+    }
     // The user's decimal separator, from the C library's locale (LC_ALL, LC_NUMERIC, LANG).
     std::setlocale(LC_NUMERIC, "");
     std::string text = summaryText(result, std::localeconv()->decimal_point);
@@ -50,9 +58,8 @@ int runWindow(int& argc, char** argv) {
         if (program.empty() || !std::filesystem::exists(path))
             continue;
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        const auto windowMain = module ? reinterpret_cast<int (*)(int&, char**, const char*)>(
-                                             dlsym(module, "sackfillWindowMain"))
-                                       : nullptr;
+        const auto windowMain =
+            module ? reinterpret_cast<WindowMain>(dlsym(module, windowMainSymbol)) : nullptr;
         if (!windowMain) {
             std::fprintf(stderr, "sackfill: %s\n", dlerror());
             return 1;

@@ -24,3 +24,6 @@ std::string summaryText(const SearchResult& result, std::string_view decimalPoin
 
 // The fixed message for every failed load of a problem file.
 inline constexpr char loadFailedText[] = "Chyba ve vstupním souboru, zadání nenačteno";
+
+// The fixed message for a search that failed (out of memory, say) and has no result.
+inline constexpr char searchFailedText[] = "Chyba při výpočtu, výsledek nezjištěn";

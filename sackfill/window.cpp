@@ -1,15 +1,15 @@
 // The window part of sackfill, built as a module that the program loads only when it opens its
 // window, so that `sackfill --solve` starts without Qt.
 
+#include "window.h"
+
 #include "Hlavni.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
-// Opens the window, with the file named on the command line loaded, and runs it; prints usage
-// and returns 2 when more than one argument is left after Qt's own options.
-extern "C" Q_DECL_EXPORT int sackfillWindowMain(int& argc, char** argv, const char* usage) {
+int sackfillWindowMain(int& argc, char** argv, const char* usage) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() > 2) {
