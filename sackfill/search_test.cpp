@@ -184,21 +184,29 @@ TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
 
 // A result that misses the proven highest price is never reported: the search starts again
 // without the proof, or, where mismatches abort, ends the program.
-TEST(Search, AResultThatContradictsTheProofIsReplaced) {
-    const std::vector<TItem> items{{5, 10}, {4, 40}, {6, 30}, {3, 9}};
-    const std::atomic<bool> never{false};
-    SearchLimits limits = SearchLimits::defaults(items.size());
-    limits.abortOnMismatch = false;
+SearchLimits tamperedLimits(bool abortOnMismatch) {
+    SearchLimits limits = SearchLimits::defaults(4);
+    limits.abortOnMismatch = abortOnMismatch;
     limits.tamper = [](SearchResult& r) {
         r.Selection.pop_back();
         r.BestPrice -= 30;
     };
-    const SearchResult r = SolveWith(SearchMethod::Auto, items, 10.5, never, limits);
+    return limits;
+}
+const std::vector<TItem> tamperedItems{{5, 10}, {4, 40}, {6, 30}, {3, 9}};
+
+TEST(Search, AResultThatContradictsTheProofIsReplaced) {
+    const std::atomic<bool> never{false};
+    const SearchResult r =
+        SolveWith(SearchMethod::Auto, tamperedItems, 10.5, never, tamperedLimits(false));
     EXPECT_EQ(r.Selection, (TBatoh{1, 2}));
     EXPECT_EQ(r.BestPrice, 70);
+}
 
-    limits.abortOnMismatch = true;
-    EXPECT_DEATH(SolveWith(SearchMethod::Auto, items, 10.5, never, limits), "proven");
+TEST(SearchDeathTest, AResultThatContradictsTheProofAborts) {
+    const std::atomic<bool> never{false};
+    EXPECT_DEATH(SolveWith(SearchMethod::Auto, tamperedItems, 10.5, never, tamperedLimits(true)),
+                 "proven");
 }
 
 // Whole-number problems with coefficients up to 10^7, where the table of the dynamic program
