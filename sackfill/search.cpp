@@ -219,6 +219,11 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
     std::size_t positive = 0;
     while (positive < m && items[order[positive]].Price > 0)
         ++positive;
+    // The lightest item from each place in the order on: a path that cannot add it cannot add
+    // anything, and is judged as it stands instead of being walked to the end.
+    std::vector<double> lightestFrom(m + 1, std::numeric_limits<double>::infinity());
+    for (std::size_t k = m; k-- > 0;)
+        lightestFrom[k] = std::min(lightestFrom[k + 1], items[order[k]].Weight);
     std::vector<long double> prefixWeight(positive + 1, 0);
     std::vector<long double> prefixPrice(positive + 1, 0);
     for (std::size_t k = 0; k < positive; ++k) {
@@ -230,9 +235,13 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
     const double terms = 2.0 * static_cast<double>(m) + 8;
     const double priceSlack = terms * unitRoundoff * absolutePrices;
     const double weightSlack = terms * unitRoundoff * (totalWeight + std::fabs(capacity));
+    // Whether a path with this weight can add none of the items from place k on.
+    const auto full = [&](std::size_t k, double weight) {
+        return !(weight + lightestFrom[k] <= capacity + weightSlack);
+    };
     const auto bound = [&](std::size_t k, double weight, double price) {
         double value = price + priceSlack;
-        if (k < positive) {
+        if (k < positive && !full(k, weight)) {
             const long double room = static_cast<long double>(capacity) - weight + weightSlack;
             const auto end = std::upper_bound(prefixWeight.begin() + static_cast<long>(k),
                                               prefixWeight.end(), prefixWeight[k] + room);
@@ -254,7 +263,12 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
         std::uint8_t state;
     };
     std::vector<Level> levels(m + 1);
-    std::vector<char> taken(items.size(), 0); // by item index
+    std::vector<std::uint32_t> path; // the items taken on the way to the current node
+    // Takes the item at place k off the path, if the path holds it.
+    const auto leave = [&](std::size_t k) {
+        if (!path.empty() && path.back() == order[k])
+            path.pop_back();
+    };
     RatioOrderOutcome outcome;
     SearchResult& best = outcome.best;
     levels[0] = {0, 0, 0};
@@ -267,21 +281,17 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
                 return outcome;
             if (bound(k, level.weight, level.price) <= best.BestPrice) {
                 level.state = 3;
-            } else if (k == m) {
+            } else if (k == m || full(k, level.weight)) {
                 level.state = 3;
                 // Judge the selection as the enumeration would: in item order.
+                TBatoh selection(path.begin(), path.end());
+                std::ranges::sort(selection);
                 double weight = 0;
-                double price = 0;
-                for (std::size_t i = 0; i < items.size(); ++i) {
-                    if (taken[i]) {
-                        weight += items[i].Weight;
-                        price += items[i].Price;
-                    }
-                }
-                if (weight <= capacity && price > best.BestPrice) {
-                    best.BestPrice = price;
-                    best.Selection = indicesOf(taken);
-                }
+                for (const auto i : selection)
+                    weight += items[i].Weight;
+                const double price = priceOf(items, selection);
+                if (weight <= capacity && price > best.BestPrice)
+                    best = {std::move(selection), price, 0};
             } else {
                 level.state = 1;
             }
@@ -290,7 +300,7 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
             level.state = 2;
             const TItem& item = items[order[k]];
             if (level.weight + item.Weight <= capacity + weightSlack) {
-                taken[order[k]] = 1;
+                path.push_back(order[k]);
                 levels[k + 1] = {level.weight + item.Weight, level.price + item.Price, 0};
                 ++k;
                 continue;
@@ -298,7 +308,7 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
         }
         if (level.state == 2) {
             level.state = 3;
-            taken[order[k]] = 0;
+            leave(k);
             levels[k + 1] = {level.weight, level.price, 0};
             ++k;
             continue;
@@ -308,7 +318,7 @@ RatioOrderOutcome ratioOrderSearch(const std::vector<TItem>& items, double capac
             return outcome;
         }
         --k;
-        taken[order[k]] = 0;
+        leave(k);
     }
 }
 
@@ -426,10 +436,16 @@ class BranchAndBound {
                     return false;
                 if (nodeBudget && ++nodes > nodeBudget)
                     return false;
-                if (i == m_n) {
+                // A path that cannot add even the lightest item it may still take is complete:
+                // it is judged here instead of being walked to the last item. (Where few items
+                // fit together, walking every path to the end costs a pass over the items each.)
+                if (i == m_n || !(level.weight + m_lightestFrom[i] <= m_capacity)) {
                     if (level.price > m_result.BestPrice) {
                         m_result.BestPrice = level.price;
                         m_result.Selection = indicesOf(taken);
+                        m_result.Selection.erase(std::lower_bound(m_result.Selection.begin(),
+                                                                  m_result.Selection.end(), i),
+                                                 m_result.Selection.end());
                         if (m_optimumKnown && level.price >= m_reachable) {
                             m_complete = true;
                             return true;
@@ -592,7 +608,10 @@ class BranchAndBound {
         }
         m_forcedWeightFrom.assign(m_n + 1, 0);
         m_forcedPriceFrom.assign(m_n + 1, 0);
+        m_lightestFrom.assign(m_n + 1, std::numeric_limits<double>::infinity());
         for (std::size_t j = m_n; j-- > 0;) {
+            m_lightestFrom[j] = fixed[j] < 0 ? m_lightestFrom[j + 1]
+                                             : std::min(m_lightestFrom[j + 1], m_items[j].Weight);
             const bool forced = fixed[j] > 0;
             m_forcedWeightFrom[j] = m_forcedWeightFrom[j + 1] + (forced ? m_items[j].Weight : 0);
             m_forcedPriceFrom[j] = m_forcedPriceFrom[j + 1] + (forced ? m_items[j].Price : 0);
@@ -697,10 +716,11 @@ class BranchAndBound {
     bool m_optimumKnown = false; // m_reachable is the highest price
     double m_treeSlack = 0;
     std::vector<IntegerItem> m_whole; // the items, when the state search gave the optimum
-    bool m_reduced = false; // m_inTree and the three members below are set, once for all runs
+    bool m_reduced = false; // m_inTree and the four members below are set, once for all runs
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items
     std::vector<long double> m_forcedPriceFrom;  // from an index on
+    std::vector<double> m_lightestFrom; // the lightest item not fixed as left, from an index on
     SearchResult m_result;
     bool m_complete = false;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -170,7 +171,10 @@ TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
             items.push_back(reals ? TItem{w / 10, p / 10} : TItem{w, p});
             total += items.back().Weight;
         }
-        const double capacity = round % 4 ? std::floor(total / 2) : total * 0.7;
+        double capacity = round % 4 ? std::floor(total / 2) : total * 0.7;
+        // Room for one or two items at a time: most paths end long before the last item.
+        if (round % 7 == 0)
+            capacity = std::ranges::max(items, {}, &TItem::Weight).Weight * 1.2;
         const SearchResult expected = Enumerator(items, capacity).run();
         for (unsigned combination = 0; combination < 32; ++combination) {
             const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
