@@ -1,6 +1,7 @@
 // Times the knapsack search on generated problems of the standard classes.
 //
-// Part 1: Solve against the plain enumeration at 20, 24 and 28 items.
+// Part 1: Solve against the plain enumeration at 20, 24 and 28 items, and on problems where few
+// items fit together (1000 to 65535 items).
 // Part 2: large problems, Solve in process and `sackfill --solve` as a process (when SACKFILL
 // is given), against GLPK (glpsol) and CBC (cbc) on the same problem when they are installed.
 // Part 3: the published instances (INSTANCES, when given), the same processes.
@@ -264,6 +265,32 @@ int main(int argc, char** argv) {
                 fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
             std::printf("%-15s %3d %s %s %10.0f%s\n", kindName(kind), n, cell(tFast).c_str(),
                         cell(tPlain).c_str(), tPlain / tFast, same ? "" : "  RESULTS DIFFER");
+        }
+    }
+
+    // Where few items fit together the enumeration's work grows as the square of the items;
+    // the search must not do a pass over the items for every path on top of that.
+    std::printf("\nFew items fit together: Solve against the plain enumeration (seconds; "
+                "capacity 100)\n");
+    std::printf("%-24s %6s %10s %10s %10s\n", "problem", "n", "Solve", "enumerate", "ratio");
+    for (const bool identical : {true, false}) {
+        for (const int n : {1000, 4000, 16000, 65535}) {
+            std::mt19937 random(n);
+            Instance in{{}, 100};
+            for (int i = 0; i < n; ++i)
+                in.items.push_back(
+                    identical ? TItem{60.5, 7.3}
+                              : TItem{std::uniform_int_distribution(501, 999)(random) / 10.0,
+                                      std::uniform_int_distribution(1, 1000)(random) / 10.0});
+            SearchResult fast, plain;
+            const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
+            const double tPlain = seconds([&] { plain = Enumerator(in.items, in.capacity).run(); });
+            const bool same =
+                fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
+            std::printf("%-24s %6d %s %s %10.1f%s\n",
+                        identical ? "identical 60.5, 7.3" : "weights 50.1 to 99.9", n,
+                        cell(tFast).c_str(), cell(tPlain).c_str(), tPlain / tFast,
+                        same ? "" : "  RESULTS DIFFER");
         }
     }
 
