@@ -129,13 +129,13 @@ constexpr int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // those signals are blocked, so the handler never sees it half-changed.
 const char* volatile pendingTemporary = nullptr;
 
-void removeTemporaryAndDie(int signal) {
+void removeTemporaryAndDie(int number) {
     if (pendingTemporary)
         ::unlink(pendingTemporary);
     // The signal is blocked while its handler runs: raised again with its default action, it
     // ends the program as soon as the handler returns, with the status the signal gives.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+    ::signal(number, SIG_DFL);
+    ::raise(number);
 }
 
 void removeTemporaryOnSignals() {
