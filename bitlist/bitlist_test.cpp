@@ -187,20 +187,25 @@ class OrdinaryUserTest : public BitlistTest {
         if (!nobody)
             GTEST_SKIP() << "running as root, but there is no user nobody to run bitlist as";
         user = User{nobody->pw_uid, nobody->pw_gid};
-        // Check in a child that the switch works here and that nobody can reach the folder.
+        // Check in a child that the switch works here and that nobody can reach the folder and
+        // run bitlist.
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 ||
                 ::setuid(user->uid) != 0)
                 ::_exit(1);
-            ::_exit(::access(folder.c_str(), X_OK) == 0 ? 0 : 2);
+            if (::access(folder.c_str(), X_OK) != 0)
+                ::_exit(2);
+            ::_exit(::access(BITLIST_PATH, X_OK) == 0 ? 0 : 3);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) == 1)
             GTEST_SKIP() << "running as root, but cannot switch to user nobody (no CAP_SETUID?)";
-        if (WEXITSTATUS(status) != 0)
+        if (WEXITSTATUS(status) == 2)
             GTEST_SKIP() << "user nobody cannot reach the test folder " << folder;
+        if (WEXITSTATUS(status) != 0)
+            GTEST_SKIP() << "user nobody cannot run " << BITLIST_PATH;
     }
 
     // Gives path (not the file a link names) to the user.
