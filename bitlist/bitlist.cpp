@@ -292,8 +292,18 @@ void WriteGrayTable(std::int32_t wordLength, const std::string& fileName) {
     if (!size)
         throw WriteError("table too large");
 
-    const std::string target = followLinks(fileName);
+    // A device or FIFO is found as the kernel finds it: /dev/stdout, for one, names a pipe only
+    // through the kernel's own links.
     struct stat existing {};
+    if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        File device(::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (!device)
+            throw WriteError("cannot open");
+        writeTable(std::move(device), bits, false);
+        return;
+    }
+
+    const std::string target = followLinks(fileName);
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT)
         throw WriteError("cannot reach the file");
@@ -301,16 +311,11 @@ void WriteGrayTable(std::int32_t wordLength, const std::string& fileName) {
     if (exists) {
         // The kernel decides whether the caller may write the file, following fileName's links
         // as any other program would.
-        const int truncate = S_ISREG(existing.st_mode) ? 0 : O_TRUNC;
-        old = File(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | truncate));
+        old = File(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
         struct stat opened {};
         if (!old || ::fstat(old.fd(), &opened) != 0 || opened.st_dev != existing.st_dev ||
             opened.st_ino != existing.st_ino)
             throw WriteError("cannot open");
-        if (!S_ISREG(existing.st_mode)) {
-            writeTable(std::move(old), bits, false);
-            return;
-        }
     }
 
     const std::string folder = folderOf(target).string();

@@ -340,6 +340,8 @@ TEST_F(BitlistTest, FileSizeLimitLeavesThePreviousFileIntact) {
 
 TEST_F(BitlistTest, DeviceTargetIsWrittenDirectly) {
     EXPECT_EQ(runBitlist({"/dev/null", "10"}).out, done);
+    // A pipe, named through the kernel's links of /proc/self/fd.
+    EXPECT_EQ(runBitlist({"/dev/stdout", "2"}).out, table2 + done);
 }
 
 // Whether an existing file may be replaced is the kernel's answer to opening it for writing;
