@@ -3,6 +3,8 @@
 
 #include "Hlavni.h"
 
+#include "application.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 // and returns 2 when more than one argument is left after Qt's own options.
 extern "C" Q_DECL_EXPORT int sackfillWindowMain(int& argc, char** argv, const char* usage) {
     QApplication app(argc, argv);
+    setUpApplication(app);
     const QStringList args = QApplication::arguments();
     if (args.size() > 2) {
         std::fputs(usage, stderr);
