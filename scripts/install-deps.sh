@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
     locales
-    xvfb xauth xdotool imagemagick tesseract-ocr time
+    xvfb xauth xdotool xclip imagemagick tesseract-ocr time
     clang clang-format libclang-rt-14-dev
 )
 # Locales that write numbers with a decimal comma.
