@@ -269,8 +269,9 @@ class TstHlavni : public QObject {
     // The summary of 1000 chosen items in the real box: the list wraps after its commas
     // within the box, the rest scrolls, the box fits the screen, and a copy is the text.
     void summaryBoxShowsALongList() {
-        QByteArray problem = "1000 1000";
-        for (int i = 0; i < 1000; ++i)
+        // Item 0 worth a half more, so that the price has the locale's separator too.
+        QByteArray problem = "1000 1000 1 1.5";
+        for (int i = 1; i < 1000; ++i)
             problem += " 1 " + QByteArray::number(i % 7 + 1);
         openProblem(problem);
         runSearch();
@@ -279,6 +280,7 @@ class TstHlavni : public QObject {
         for (int i = 0; i < 1000; ++i)
             list += QString::number(i) + QLatin1Char(',');
         QCOMPARE(text.section(QLatin1Char('\r'), 1, 1), list);
+        QCOMPARE(text.section(QLatin1Char('\r'), 2), local("Cena: 3997.5"));
 
         TMessageBox box(QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), text,
                         show.get());
