@@ -316,6 +316,18 @@ class TstHlavni : public QObject {
         view->selectAll();
         view->copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+        // A short summary keeps its three lines as they are, with nothing to scroll.
+        const QString example = local("Hotovo\rPředměty: 1,2,\rCena: 1234.5678");
+        TMessageBox small(QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), example,
+                          show.get());
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.textView()->document()->lineCount(), 3);
+        QCOMPARE(small.textView()->verticalScrollBar()->maximum(), 0);
+        small.textView()->selectAll();
+        small.textView()->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), example);
     }
 
     // Menus, boxes and the file dialog use the window's font; Qt's own texts speak the
