@@ -1,4 +1,5 @@
-// Times the Gray-to-binary conversion of a word of 32767 digits, the edit's limit.
+// Times the Gray-to-binary conversion of words of 32767 digits (the edit's former limit) and of
+// the longest that bitconv takes.
 
 #include "gray.h"
 
@@ -7,20 +8,22 @@
 #include <random>
 
 int main() {
-    std::mt19937 random(1);
-    std::u32string word;
-    for (int i = 0; i < 32767; ++i)
-        word.push_back(random() % 2 ? U'1' : U'0');
-    word[0] = U'1';
-    double best = 1e9;
-    std::size_t digits = 0;
-    for (int run = 0; run < 10; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        digits += grayToBinary(word).order.size();
-        const std::chrono::duration<double, std::milli> ms =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, ms.count());
+    for (const int length : {32767, maxWordLength}) {
+        std::mt19937 random(1);
+        std::u32string word;
+        for (int i = 0; i < length; ++i)
+            word.push_back(random() % 2 ? U'1' : U'0');
+        word[0] = U'1';
+        double best = 1e9;
+        std::size_t digits = 0;
+        for (int run = 0; run < 10; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            digits += grayToBinary(word).order.size();
+            const std::chrono::duration<double, std::milli> ms =
+                std::chrono::steady_clock::now() - start;
+            best = std::min(best, ms.count());
+        }
+        std::printf("%d-digit word: %.2f ms (fastest of 10; order has %zu decimal digits)\n",
+                    length, best, digits / 10);
     }
-    std::printf("32767-digit word: %.2f ms (fastest of 10; order has %zu decimal digits)\n", best,
-                digits / 10);
 }

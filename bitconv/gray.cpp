@@ -1,6 +1,7 @@
 #include "gray.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -38,11 +39,14 @@ std::string binaryToDecimal(std::string_view binary) {
             carry /= limbBase;
         }
     }
-    std::string text = std::to_string(limbs.back());
+    // Nine digits for every limb below the top one, which has no leading zeros.
+    std::string text(limbs.size() * 9, '0');
+    char* end = std::to_chars(text.data(), text.data() + 9, limbs.back()).ptr;
     for (auto it = limbs.rbegin() + 1; it != limbs.rend(); ++it) {
-        const std::string part = std::to_string(*it);
-        text.append(9 - part.size(), '0');
-        text += part;
+        char digits[9];
+        char* last = std::to_chars(digits, digits + 9, *it).ptr;
+        end = std::copy(digits, last, end + (9 - (last - digits)));
     }
+    text.resize(static_cast<std::size_t>(end - text.data()));
     return text;
 }

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+// The longest word that bitconv converts, in characters: one of 200,000 digits takes about
+// 50 ms; the time grows with the square of the length.
+inline constexpr int maxWordLength = 200'000;
+
 // A Gray code word converted to binary.
 struct GrayConversion {
     std::string binary; // one binary digit per input character, leading zeros kept

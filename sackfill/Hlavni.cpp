@@ -1,5 +1,6 @@
 #include "Hlavni.h"
 
+#include "application.h"
 #include "chart.h"
 #include "elapsed.h"
 #include "rekurze.h"
@@ -49,10 +50,7 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
       m_dialogs(std::move(dialogs)) {
     setObjectName(QStringLiteral("Show"));
     setWindowTitle(QStringLiteral("sackfill"));
-    // The fixed panel widths fit a narrow dialog font; this one is metric-compatible with it.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(windowFont());
 
     Obsazeni = new QLabel(this);
     Obsazeni->setObjectName(QStringLiteral("Obsazeni"));

@@ -1,7 +1,8 @@
 #include "dialogs.h"
 
+#include "messagebox.h"
+
 #include <QFileDialog>
-#include <QMessageBox>
 
 QString QtDialogs::openFileName(QWidget* parent) {
     QFileDialog Otevrit(parent, QStringLiteral("Otevřít konfiguraci"), QStringLiteral("."));
@@ -16,15 +17,11 @@ QString QtDialogs::openFileName(QWidget* parent) {
 }
 
 void QtDialogs::warning(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, parent);
+    TMessageBox box(QStyle::SP_MessageBoxWarning, QStringLiteral("Warning"), text, parent);
     box.exec();
 }
 
 void QtDialogs::information(QWidget* parent, const QString& text) {
-    // The summary separates its lines with CR, which a label does not break on.
-    QString lines = text;
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), lines, QMessageBox::Ok,
-                    parent);
+    TMessageBox box(QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), text, parent);
     box.exec();
 }

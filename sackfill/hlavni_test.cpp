@@ -1,14 +1,27 @@
 #include "Hlavni.h"
 #include "texts.h"
 
+#include "application.h"
+#include "elapsed.h"
+#include "messagebox.h"
+
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
+#include <clocale>
 #include <functional>
 #include <new>
 
@@ -37,6 +50,11 @@ class FakeDialogs : public Dialogs {
 const QString example = QStringLiteral(EXAMPLES "/priklad.txt");
 // A negative weight leaves only the full enumeration, which runs for hours on 40 items.
 const QString longSearch = QStringLiteral(TESTDATA "/long-search.txt");
+
+// A number text written with "." in the user's locale (the one the test runs under).
+QString local(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
 
 } // namespace
 
@@ -70,9 +88,31 @@ class TstHlavni : public QObject {
         QTRY_COMPARE(states(), QStringLiteral("110"));
     }
 
+    // Writes a problem file into the test's folder and loads it.
+    void openProblem(const QByteArray& contents) {
+        QFile file(m_folder.filePath(QStringLiteral("problem.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+        file.close();
+        open(file.fileName());
+        QVERIFY(dialogs->warnings.isEmpty());
+    }
+
+    QTemporaryDir m_folder;
+
   private slots:
+    void initTestCase() {
+        // The window runs under the C library's locale of the environment, as QApplication
+        // set it: a comma locale that is not installed would leave C and hide the faults.
+        const QByteArray wanted = qgetenv("LC_ALL");
+        if (!wanted.isEmpty())
+            QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), wanted);
+        qInfo("C library locale %s, decimal separator %s", std::setlocale(LC_NUMERIC, nullptr),
+              qPrintable(QLocale::system().decimalPoint()));
+        setUpApplication(*qApp);
+    }
     void init() {
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(QLocale::system());
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         show = std::make_unique<TShow>(std::move(fake));
@@ -168,7 +208,8 @@ class TstHlavni : public QObject {
         QCOMPARE(states(), QStringLiteral("001"));
         QCOMPARE(panel(0)->text(), QStringLiteral("Počítám"));
         QTRY_COMPARE(dialogs->informations.size(), 1);
-        QCOMPARE(during, QStringLiteral("010Hotovo|70.000|2|00:00:00"));
+        QCOMPARE(during, QStringLiteral("010Hotovo|%1|2|%2")
+                             .arg(local("70.000"), elapsedText(0, QLocale::system())));
         QCOMPARE(dialogs->informations.constFirst(),
                  QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70"));
         QTRY_COMPARE(states(), QStringLiteral("110"));
@@ -192,6 +233,124 @@ class TstHlavni : public QObject {
         runSearch();
         QVERIFY(panel(2)->text().contains(QLatin1Char(',')));
         QVERIFY(dialogs->informations.constLast().contains(QLatin1Char(',')));
+    }
+
+    // Panel 2 and the summary's price in the locale's separator, whatever the C library's
+    // locale: one item of weight 1 with the price under test, or the example.
+    void pricesFollowTheLocale_data() {
+        QTest::addColumn<QByteArray>("problem");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("summary");
+        const auto row = [](const char* name, const char* problem, const char* price,
+                            const char* items, const char* summary) {
+            QTest::newRow(name) << QByteArray(problem) << local(price)
+                                << QStringLiteral("Hotovo\rPředměty: %1\rCena: %2")
+                                       .arg(QLatin1String(items), local(summary));
+        };
+        row("example", "3 10.5 5 10 4 40 6 30", "70.000", "1,2,", "70");
+        row("1234.5678", "1 10 1 1234.5678", "1234.570", "0,", "1234.5678");
+        row("0.5", "1 10 1 0.5", "0.500", "0,", "0.5");
+        row("12.25", "2 10 1 12 1 0.25", "12.250", "0,1,", "12.25");
+        row("1234567.8", "1 10 1 1234567.8", "1.23457E6", "0,", "1234567.8");
+        row("2.5E-7", "1 10 1 2.5E-7", "0.000", "0,", "2.5E-7");
+        row("1.25e20", "1 10 1 1.25e20", "1.25E20", "0,", "1.25E20");
+    }
+    void pricesFollowTheLocale() {
+        QFETCH(QByteArray, problem);
+        QFETCH(QString, price);
+        QFETCH(QString, summary);
+        openProblem(problem);
+        runSearch();
+        QCOMPARE(panel(2)->text(), price);
+        QCOMPARE(dialogs->informations.constLast(), summary);
+        // The price fits its panel.
+        QVERIFY(panel(2)->fontMetrics().horizontalAdvance(price) <=
+                panel(2)->contentsRect().width() - panel(2)->indent());
+    }
+
+    // The summary of 1000 chosen items in the real box: the list wraps after its commas
+    // within the box, the rest scrolls, the box fits the screen, and a copy is the text.
+    void summaryBoxShowsALongList() {
+        // Item 0 worth a half more, so that the price has the locale's separator too.
+        QByteArray problem = "1000 1000 1 1.5";
+        for (int i = 1; i < 1000; ++i)
+            problem += " 1 " + QByteArray::number(i % 7 + 1);
+        openProblem(problem);
+        runSearch();
+        const QString text = dialogs->informations.constLast();
+        QString list = QStringLiteral("Předměty: ");
+        for (int i = 0; i < 1000; ++i)
+            list += QString::number(i) + QLatin1Char(',');
+        QCOMPARE(text.section(QLatin1Char('\r'), 1, 1), list);
+        QCOMPARE(text.section(QLatin1Char('\r'), 2), local("Cena: 3997.5"));
+
+        TMessageBox box(QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), text,
+                        show.get());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Information"));
+        QVERIFY(box.screen()->availableGeometry().contains(box.frameGeometry()));
+
+        QTextEdit* view = box.textView();
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        const QTextDocument* document = view->document();
+        // Everything below the visible part can be scrolled to.
+        QVERIFY(view->verticalScrollBar()->maximum() + view->viewport()->height() >=
+                qCeil(document->size().height()));
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+
+        const QTextBlock block = document->findBlockByNumber(1);
+        const QString shown = block.text();
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), list);
+        QTextLayout* layout = block.layout();
+        QVERIFY(layout->lineCount() > 1);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QVERIFY(line.naturalTextWidth() <= view->viewport()->width());
+            const QString part =
+                shown.mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+            // Each line holds whole numbers, "Předměty:" is not alone on the first.
+            QVERIFY2(part.endsWith(QLatin1Char(',')), qPrintable(part));
+            if (i == 0)
+                QVERIFY(part.startsWith(QStringLiteral("Předměty: 0,1,")));
+        }
+
+        view->selectAll();
+        view->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+        // A short summary keeps its three lines as they are, with nothing to scroll.
+        const QString example = local("Hotovo\rPředměty: 1,2,\rCena: 1234.5678");
+        TMessageBox small(QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), example,
+                          show.get());
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.textView()->document()->lineCount(), 3);
+        QCOMPARE(small.textView()->verticalScrollBar()->maximum(), 0);
+        small.textView()->selectAll();
+        small.textView()->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), example);
+    }
+
+    // Menus, boxes and the file dialog use the window's font; Qt's own texts speak the
+    // user's language.
+    void oneFontAndQtsTranslations() {
+        const QFont font = windowFont();
+        QCOMPARE(show->font(), font);
+        for (QMenu* menu : show->menuBar()->findChildren<QMenu*>())
+            QCOMPARE(menu->font(), font);
+        TMessageBox box(QStyle::SP_MessageBoxWarning, QStringLiteral("Warning"),
+                        QStringLiteral("x"), show.get());
+        QCOMPARE(box.font(), font);
+        QCOMPARE(box.textView()->font(), font);
+        QFileDialog dialog(show.get());
+        QCOMPARE(dialog.font(), font);
+
+        const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+        if (QLocale::system().language() == QLocale::Czech)
+            QCOMPARE(lookIn, QStringLiteral("Hledat v:"));
+        else if (QLocale::system().language() == QLocale::C)
+            QCOMPARE(lookIn, QStringLiteral("Look in:"));
     }
 
     void stopDuringALongSearch() {
@@ -238,7 +397,7 @@ class TstHlavni : public QObject {
         const QImage first = chart();
         open(QStringLiteral(EXAMPLES "/dvacetdva.txt"));
         runSearch();
-        QCOMPARE(panel(2)->text(), QStringLiteral("1111.000"));
+        QCOMPARE(panel(2)->text(), local("1111.000"));
         QCOMPARE(panel(4)->text(), QStringLiteral("14"));
         QVERIFY(chart() != first);
     }

@@ -1,11 +1,19 @@
 #include "texts.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <concepts>
 #include <string>
 #include <string_view>
 
 namespace {
+
+// Every number is written with std::to_chars, which ignores the C library's locale: a decimal
+// comma from it would otherwise land inside the digits taken apart below.
+std::string decimal(std::integral auto value) {
+    char text[24]; // any 64-bit integer
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 
 // A finite non-zero value rounded to a number of significant digits: the digits, first one
 // non-zero, and the power of ten of the first digit.
@@ -16,14 +24,21 @@ struct Digits {
 };
 
 Digits roundToSignificant(double value, int significant) {
+    // "d.dddde+XX", correctly rounded from the exact binary value; 64 characters hold any
+    // double with up to 17 significant digits.
     char text[64];
-    std::snprintf(text, sizeof text, "%.*e", significant - 1, std::fabs(value));
+    const char* const end = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                          std::chars_format::scientific, significant - 1)
+                                .ptr;
     Digits d{std::signbit(value), {}, 0};
     const char* p = text;
-    for (; *p != 'e'; ++p)
+    for (; p != end && *p != 'e'; ++p)
         if (*p != '.')
             d.digits.push_back(*p);
-    d.exponent = std::atoi(p + 1);
+    // from_chars takes a "-" but not a "+".
+    if (p != end && *++p == '+')
+        ++p;
+    std::from_chars(p, end, d.exponent);
     return d;
 }
 
@@ -39,7 +54,7 @@ std::string scientific(const Digits& d, std::string_view decimalPoint) {
     text += digits[0];
     if (digits.size() > 1)
         (text += decimalPoint) += digits.substr(1);
-    return text + 'E' + std::to_string(d.exponent);
+    return text + 'E' + decimal(d.exponent);
 }
 
 // Joins an integer part and a fraction with the decimal separator.
@@ -110,12 +125,12 @@ std::string generalText(double value, std::string_view decimalPoint) {
 }
 
 std::string itemCountText(const SearchResult& result) {
-    return std::to_string(result.Selection.size());
+    return decimal(result.Selection.size());
 }
 
 std::string summaryText(const SearchResult& result, std::string_view decimalPoint) {
     std::string text = "Hotovo\rPředměty: ";
     for (const auto index : result.Selection)
-        (text += std::to_string(index)) += ',';
+        (text += decimal(index)) += ',';
     return text + "\rCena: " + generalText(result.BestPrice, decimalPoint);
 }

@@ -3,10 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <locale>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Runs each test under the C library and C++ locale named by the parameter: the texts must
+// come out the same whatever the process's locale, with only the separator passed in.
+class TextsInLocale : public testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        saved = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr)
+            << GetParam() << " is not installed: scripts/install-deps.sh generates it";
+        previous = std::locale::global(std::locale(GetParam()));
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, saved.c_str());
+        std::locale::global(previous);
+    }
+
+  private:
+    std::string saved;
+    std::locale previous;
+};
 
 std::string withComma(std::string text) {
     std::ranges::replace(text, '.', ',');
@@ -19,10 +42,15 @@ struct NumberCase {
     const char* general; // summary, "." locale
 };
 
-TEST(Texts, Numbers) {
+TEST_P(TextsInLocale, Numbers) {
     const std::vector<NumberCase> cases = {
         {70, "70.000", "70"},
         {1234.5678, "1234.570", "1234.5678"},
+        {0.5, "0.500", "0.5"},
+        {12.25, "12.250", "12.25"},
+        {1234567.8, "1.23457E6", "1234567.8"},
+        {2.5e-7, "0.000", "2.5E-7"},
+        {1.25e20, "1.25E20", "1.25E20"},
         {0, "0.000", "0"},
         {-2.5, "-2.500", "-2.5"},
         {0.0004, "0.000", "0.0004"},
@@ -47,7 +75,7 @@ TEST(Texts, Numbers) {
     }
 }
 
-TEST(Texts, WorkedExample) {
+TEST_P(TextsInLocale, WorkedExample) {
     const SearchResult result{{1, 2}, 70, 0};
     EXPECT_EQ(summaryText(result, "."), "Hotovo\rPředměty: 1,2,\rCena: 70");
     EXPECT_EQ(priceText(result.BestPrice, "."), "70.000");
@@ -60,6 +88,20 @@ TEST(Texts, WorkedExample) {
     const SearchResult nothing{{}, 0, 0};
     EXPECT_EQ(summaryText(nothing, "."), "Hotovo\rPředměty: \rCena: 0");
     EXPECT_EQ(itemCountText(nothing), "0");
+
+    const SearchResult many{{0, 9, 10, 999, 65535}, 1234567.8, 0};
+    EXPECT_EQ(summaryText(many, ","), "Hotovo\rPředměty: 0,9,10,999,65535,\rCena: 1234567,8");
+    EXPECT_EQ(itemCountText(many), "5");
 }
+
+// C, then a comma locale of each kind the users have.
+INSTANTIATE_TEST_SUITE_P(Locales, TextsInLocale, testing::Values("C", "cs_CZ.UTF-8", "de_DE.UTF-8"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) {
+                                 return !std::isalnum(static_cast<unsigned char>(c));
+                             });
+                             return name;
+                         });
 
 } // namespace

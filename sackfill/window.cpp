@@ -5,12 +5,15 @@
 
 #include "Hlavni.h"
 
+#include "application.h"
+
 #include <QApplication>
 
 #include <cstdio>
 
 int sackfillWindowMain(int& argc, char** argv, const char* usage) {
     QApplication app(argc, argv);
+    setUpApplication(app);
     const QStringList args = QApplication::arguments();
     if (args.size() > 2) {
         std::fputs(usage, stderr);

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running and testing the tools needs.
-# Installs only what is missing; uses sudo when not run as root.
+# Installs every Debian 12 package that building, running and testing the tools needs, and
+# generates the comma locales that the tests run under. Does only what is missing; uses sudo
+# when not run as root.
 set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins fonts-liberation2
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick time
+    locales
+    xvfb xauth xdotool xclip imagemagick tesseract-ocr time
     clang clang-format libclang-rt-14-dev
 )
+# Locales that write numbers with a decimal comma.
+locales=(cs_CZ.UTF-8 de_DE.UTF-8)
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,10 +25,25 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# `locale -a` spells UTF-8 as utf8.
+installed=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+generate=false
+for l in "${locales[@]}"; do
+    spelled=$(echo "${l%%.*}.utf8" | tr '[:upper:]' '[:lower:]')
+    grep -qx "$spelled" <<<"$installed" && continue
+    # Enabled in /etc/locale.gen, so that every later locale-gen keeps it.
+    if grep -q "^# *$l UTF-8\$" /etc/locale.gen; then
+        $sudo sed -i "s/^# *\\($l UTF-8\\)\$/\\1/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8\$" /etc/locale.gen; then
+        echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    generate=true
+done
+if $generate; then
+    $sudo locale-gen
+fi

@@ -67,3 +67,15 @@ wait_exit() {
 count_colour() {
     convert "$1" -format %c histogram:info:- | awk -v c="#$2" 'toupper($3) == c { n += $1 } END { print n + 0 }'
 }
+
+# The text of the status bar panel that starts $2 pixels from the left of window screenshot $1
+# and is $3 pixels wide, read with OCR. The panels fill the bottom 19 rows; only the inside of
+# the frame is read, enlarged, as the OCR misses the tail of a comma at 11 pixels.
+read_panel() {
+    local height
+    height=$(identify -format '%h' "$1")
+    convert "$1" -crop "$(($3 - 6))x13+$(($2 + 3))+$((height - 16))" +repage -colorspace gray \
+        -resize 800% -bordercolor white -border 30 "$work/panel.png"
+    tesseract "$work/panel.png" - --psm 7 -c tessedit_char_whitelist=0123456789.,E 2>/dev/null |
+        tr -d '[:space:]'
+}
