@@ -420,7 +420,7 @@ class TstHlavni : public QObject {
 
         show->setSolver(&Solve);
         runSearch();
-        QCOMPARE(panel(2)->text(), QStringLiteral("70.000"));
+        QCOMPARE(dialogs->informations.last(), QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70"));
     }
 
     void startWithNothingLoaded() {
