@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
             const Instance in = generate(kind, n, false, 1000u + n);
             SearchResult fast, plain;
             const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
-            const double tPlain = seconds([&] { plain = Enumerator(in.items, in.capacity).run(); });
+            const double tPlain =
+                seconds([&] { plain = enumerateInDoubles(in.items, in.capacity); });
             const bool same =
                 fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
             std::printf("%-15s %3d %s %s %10.0f%s\n", kindName(kind), n, cell(tFast).c_str(),
@@ -284,7 +285,8 @@ int main(int argc, char** argv) {
                                       std::uniform_int_distribution(1, 1000)(random) / 10.0});
             SearchResult fast, plain;
             const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
-            const double tPlain = seconds([&] { plain = Enumerator(in.items, in.capacity).run(); });
+            const double tPlain =
+                seconds([&] { plain = enumerateInDoubles(in.items, in.capacity); });
             const bool same =
                 fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
             std::printf("%-24s %6d %s %s %10.1f%s\n",

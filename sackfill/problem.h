@@ -17,9 +17,14 @@ struct TItem {
 // known by its position, counted from 0 in file order.
 using TSeznam = std::shared_ptr<const std::vector<TItem>>;
 
+struct ExactNumbers;
+
 // A loaded knapsack problem. The ratios are Price / Weight over all items.
 struct Problem {
     TSeznam Items = std::make_shared<const std::vector<TItem>>();
+    // The numbers exactly as the file wrote them; without them, the search takes each double
+    // as its shortest decimal.
+    std::shared_ptr<const ExactNumbers> Exact;
     double Capacity = 0;
     double MinRatio = 0;
     double MaxRatio = 0;

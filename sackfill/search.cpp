@@ -1,5 +1,6 @@
 #include "search.h"
 
+#include "decimal.h"
 #include "optimum.h"
 
 #include <algorithm>
@@ -44,32 +45,34 @@ TBatoh indicesOf(const std::vector<char>& taken) {
     return selection;
 }
 
-// The plain enumeration of every fitting combination, for any problem. An explicit stack
-// keeps 65535 levels off the thread's stack.
-SearchResult enumerate(const std::vector<TItem>& items, double capacity,
-                       const std::atomic<bool>& stopRequested) {
+// The plain enumeration of every fitting combination, for any problem, in any kind of number:
+// doubles, or exact whole numbers. Returns the winning selection; bestPrice, which starts at 0,
+// becomes its price. An explicit stack keeps 65535 levels off the thread's stack.
+template <typename Number>
+TBatoh enumerateIn(const std::vector<Number>& weights, const std::vector<Number>& prices,
+                   const Number& capacity, const std::atomic<bool>& stopRequested,
+                   Number& bestPrice) {
     struct Frame {
         std::size_t index;
-        double weight;
-        double price;
+        Number weight;
+        Number price;
         std::size_t next;
     };
-    const std::size_t n = items.size();
-    SearchResult result;
+    const std::size_t n = weights.size();
+    TBatoh best;
     // path[0] is the empty combination; path[d] holds the d-th item of the current one.
     std::vector<Frame> path;
     path.reserve(n + 1);
-    path.push_back({0, 0.0, 0.0, 0});
+    path.push_back({0, Number(0), Number(0), 0});
     bool stopped = false;
 
     while (!path.empty()) {
         Frame& top = path.back();
         if (!stopped && top.next < n) {
             const std::size_t j = top.next++;
-            const double weight = top.weight + items[j].Weight;
+            Number weight = top.weight + weights[j];
             if (weight > capacity)
                 continue;
-            const double price = top.price + items[j].Price;
             // A stop request ends every visit that starts after it, so the remaining
             // extensions of the whole path can be skipped: only the post-order checks of the
             // combinations on the path are left.
@@ -77,17 +80,53 @@ SearchResult enumerate(const std::vector<TItem>& items, double capacity,
                 stopped = true;
                 continue;
             }
-            path.push_back({j, weight, price, j + 1});
+            Number price = top.price + prices[j];
+            path.push_back({j, std::move(weight), std::move(price), j + 1});
             continue;
         }
-        if (path.size() > 1 && top.price > result.BestPrice) {
-            result.BestPrice = top.price;
-            result.Selection.resize(path.size() - 1);
+        if (path.size() > 1 && top.price > bestPrice) {
+            bestPrice = top.price;
+            best.resize(path.size() - 1);
             for (std::size_t d = 1; d < path.size(); ++d)
-                result.Selection[d - 1] = static_cast<std::uint16_t>(path[d].index);
+                best[d - 1] = static_cast<std::uint16_t>(path[d].index);
         }
         path.pop_back();
     }
+    return best;
+}
+
+SearchResult enumerate(const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested) {
+    std::vector<double> weights;
+    std::vector<double> prices;
+    for (const TItem& item : items) {
+        weights.push_back(item.Weight);
+        prices.push_back(item.Price);
+    }
+    SearchResult result;
+    result.Selection = enumerateIn(weights, prices, capacity, stopRequested, result.BestPrice);
+    return result;
+}
+
+// The plain enumeration in exact whole numbers of any size, for problems whose numbers have
+// too many digits, or too far apart, for the whole numbers of a double.
+SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested) {
+    long long decimals = 0;
+    for (const auto* list : {&numbers.weights, &numbers.prices})
+        for (const Decimal& d : *list)
+            if (!d.digits.empty())
+                decimals = std::max(decimals, -d.exponent);
+    std::vector<mpz_class> weights;
+    std::vector<mpz_class> prices;
+    for (std::size_t i = 0; i < numbers.weights.size(); ++i) {
+        weights.push_back(scaledExactly(numbers.weights[i], decimals));
+        prices.push_back(scaledExactly(numbers.prices[i], decimals));
+    }
+    mpz_class bestPrice = 0;
+    SearchResult result;
+    result.Selection = enumerateIn(weights, prices, scaledExactly(numbers.capacity, decimals),
+                                   stopRequested, bestPrice);
+    result.BestPrice = roundedDecimal(bestPrice.get_str(), decimals);
     return result;
 }
 
@@ -917,14 +956,30 @@ SearchLimits SearchLimits::defaults(std::size_t n) {
     return limits;
 }
 
-SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
     const auto start = std::chrono::steady_clock::now();
-    SearchResult result = solveWithoutTiming(method, items, capacity, stopRequested, limits);
+    SearchResult result;
+    // The search runs on the numbers times a power of ten, where every sum of doubles is
+    // exact; its price is then the exact total of the chosen items, rounded once.
+    if (const auto scaled = scaleToWholeNumbers(numbers)) {
+        result = solveWithoutTiming(method, scaled->items, scaled->capacity, stopRequested, limits);
+        std::int64_t total = 0;
+        for (const auto i : result.Selection)
+            total += static_cast<std::int64_t>(scaled->items[i].Price);
+        result.BestPrice = roundedDecimal(std::to_string(total), scaled->decimals);
+    } else {
+        result = enumerateExactly(numbers, stopRequested);
+    }
     const std::chrono::duration<double, std::ratio<86400>> elapsed =
         std::chrono::steady_clock::now() - start;
     result.Elapsed = elapsed.count();
     return result;
+}
+
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    return SolveWith(method, exactNumbersOf(items, capacity), stopRequested, limits);
 }
 
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
@@ -935,4 +990,12 @@ SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, dou
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested) {
     return SolveWith(SearchMethod::Auto, items, capacity, stopRequested);
+}
+
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested) {
+    const auto& items = *problem.Items;
+    const SearchLimits limits = SearchLimits::defaults(items.size());
+    if (problem.Exact)
+        return SolveWith(SearchMethod::Auto, *problem.Exact, stopRequested, limits);
+    return SolveWith(SearchMethod::Auto, items, problem.Capacity, stopRequested, limits);
 }

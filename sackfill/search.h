@@ -2,6 +2,8 @@
 
 #include "problem.h"
 
+struct ExactNumbers;
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -19,26 +21,35 @@ using TBatoh = std::vector<std::uint16_t>;
 // The outcome of a search.
 struct SearchResult {
     TBatoh Selection;     // the chosen items; empty when nothing beats a price of 0
-    double BestPrice = 0; // total price of Selection, summed in item order
+    double BestPrice = 0; // exact total price of Selection, rounded once
     double Elapsed = 0;   // duration of the search in days
 
     // Position of the last chosen entry (the number of chosen items minus 1), -1 for none.
     int LastIndex() const { return static_cast<int>(Selection.size()) - 1; }
 };
 
-// Solves the 0/1 knapsack problem exactly. The result is the one a depth-first enumeration of
-// all fitting combinations in increasing index order defines: combinations are checked in
-// post-order (every extension before the combination it extends), a combination that exceeds
-// the capacity is not extended, and only a strictly higher price replaces the best. Once
+// Solves the 0/1 knapsack problem exactly. The numbers are decimals, and totals are compared
+// exactly as decimals (0.1 + 0.2 weighs exactly 0.3). The result is the one a depth-first
+// enumeration of all fitting combinations in increasing index order defines: combinations are
+// checked in post-order (every extension before the combination it extends), a combination
+// that exceeds the capacity is not extended, and only a strictly higher price replaces the
+// best. BestPrice is the exact total of the chosen items, rounded once to a double. Once
 // stopRequested is set, the search ends quickly with the best recorded so far.
 //
-// Problems with negative weights or non-finite values are enumerated; all others are solved by
-// a branch and bound in the same item order whose bounds are safe for rounded sums. For
-// whole-number problems a state search gives the highest price first, and when the branch and
-// bound backtracks too long, dynamic programming or deciding the items one by one with the
-// state search finishes the job.
+// The numbers times a power of ten are whole numbers; while their totals stay below 2^53 the
+// search runs on those. Problems with negative weights or non-finite values are enumerated;
+// all others are solved by a branch and bound in the same item order. For whole-number
+// problems a state search gives the highest price first, and when the branch and bound
+// backtracks too long, dynamic programming or deciding the items one by one with the state
+// search finishes the job. Numbers with more digits than that are enumerated in whole numbers
+// of any size.
+//
+// This form takes each double as its shortest decimal (0.1 as 0.1).
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested);
+
+// Solves a loaded problem with its numbers exactly as the file wrote them.
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested);
 
 // The ways Solve can search; all give the same result where they apply.
 enum class SearchMethod {
@@ -74,8 +85,11 @@ struct SearchLimits {
     static SearchLimits defaults(std::size_t n);
 };
 
-// Solves with the given method, or by enumeration where that method does not apply.
+// Solves with the given method, or by enumeration where that method does not apply; items and
+// capacity taken as the shortest decimals of the doubles, or the exact numbers given.
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
                        const std::atomic<bool>& stopRequested);
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits);
+SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -30,20 +31,16 @@ SearchResult solveWith(SearchMethod method, const std::vector<TItem>& items, dou
     return SolveWith(method, items, capacity, never);
 }
 
-// A selection is valid when its indices increase, every prefix of it fits (the rule for
-// negative weights; the same as the whole fitting otherwise) and its price is its sum.
+// A selection is valid when its indices increase, every prefix of it fits in exact totals
+// (the rule for negative weights; the same as the whole fitting otherwise) and its price is
+// its exact total, rounded once.
 void expectValid(const std::vector<TItem>& items, double capacity, const SearchResult& r) {
-    double weight = 0;
-    double price = 0;
-    for (std::size_t k = 0; k < r.Selection.size(); ++k) {
-        if (k > 0) {
-            ASSERT_LT(r.Selection[k - 1], r.Selection[k]);
-        }
-        weight += items[r.Selection[k]].Weight;
-        price += items[r.Selection[k]].Price;
-        ASSERT_LE(weight, capacity);
+    for (std::size_t k = 1; k < r.Selection.size(); ++k) {
+        ASSERT_LT(r.Selection[k - 1], r.Selection[k]);
     }
-    ASSERT_EQ(price, r.BestPrice);
+    const WholeNumbers exact(items, capacity);
+    ASSERT_TRUE(exact.fits(r.Selection));
+    ASSERT_EQ(exact.price(r.Selection), r.BestPrice);
 }
 
 // Runs Solve on another thread and sets its stop flag after the given delay; latencyMs, when
@@ -77,8 +74,27 @@ TEST(Search, KnownResults) {
         {"negative weight makes room", {{-3, 1}, {5, 7}}, 2, {0, 1}, 8},
         {"overweight prefix is never extended", {{5, 1}, {-4, 9}}, 2, {1}, 9},
         {"first of equal prices in post-order", {{1, 3}, {1, 3}, {1, 3}}, 1, {0}, 3},
-        {"rounded sums decide", {{1, 0.1}, {1, 0.2}, {2, 0.3}}, 2, {0, 1}, 0.1 + 0.2},
-        {"rounding hides a negative price", {{1, -1e-20}, {1, 1e20}}, 2, {0, 1}, 1e20},
+        {"0.1 + 0.2 ties 0.3, item order decides", {{1, 0.1}, {1, 0.2}, {2, 0.3}}, 2, {0, 1}, 0.3},
+        {"0.3 ties 0.1 + 0.2, item order decides", {{2, 0.3}, {1, 0.1}, {1, 0.2}}, 2, {0}, 0.3},
+        {"0.1 + 0.2 fits 0.3", {{0.1, 1}, {0.2, 1}, {0.3, 1}}, 0.3, {0, 1}, 2},
+        {"a negative price counts however small", {{1, -1e-20}, {1, 1e20}}, 2, {1}, 1e20},
+        {"twelve weights fill 64.475 exactly (their rounded sum is 64.47500000000001)",
+         {{5.123, 1},
+          {4.987, 1},
+          {6.001, 1},
+          {3.333, 1},
+          {7.777, 1},
+          {2.222, 1},
+          {8.888, 1},
+          {1.111, 1},
+          {9.999, 1},
+          {4.444, 1},
+          {5.555, 1},
+          {5.035, 1}},
+         64.475,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         12},
+        {"the price is the exact total, rounded once", {{1, 0.1}, {1, 0.7}}, 2, {0, 1}, 0.8},
         {"rounding hides a small price", {{1, 1e20}, {1, 1}}, 1, {0}, 1e20},
         {"equal prices by different selections", {{1, 2}, {1, 2}, {2, 4}}, 2, {0, 1}, 4},
         {"zero-price items fill the room", {{2, 5}, {1, 0}, {3, 0}, {1, 0}}, 4, {0, 1, 3}, 5},
@@ -99,28 +115,37 @@ TEST(Search, MatchesThePlainEnumerationOnRandomProblems) {
     for (int round = 0; round < 4000; ++round) {
         const int n = std::uniform_int_distribution(1, 12)(random);
         const bool negatives = round % 4 == 0;
-        const bool reals = round % 3 == 0;
+        // Whole numbers, or one to three decimals.
+        const double scale = std::array{1.0, 10.0, 100.0, 1000.0}[round % 4 == 1 ? 0 : round % 4];
+        // The decimal nearest to a sum of decimals, which is what a user writes for it.
+        const auto decimal = [&](double v) { return std::round(v * scale) / scale; };
         std::vector<TItem> items;
         double total = 0;
         for (int i = 0; i < n; ++i) {
             const auto pick = [&](int low, int high) {
-                const double v = std::uniform_int_distribution(low, high)(random);
-                return reals ? v / 10 : v;
+                return std::uniform_int_distribution(low * int(scale), high * int(scale))(random) /
+                       scale;
             };
             double weight = pick(negatives ? -3 : 1, 8);
             if (weight == 0)
                 weight = 1;
             // Few distinct prices give many ties and equal ratios.
-            const double price = pick(negatives ? -2 : 0, 5);
+            const double price =
+                round % 3 ? decimal(std::uniform_int_distribution(negatives ? -2 : 0, 5)(random) /
+                                    (round % 2 ? 1.0 : 10.0))
+                          : pick(negatives ? -2 : 0, 5);
             items.push_back({weight, price});
             total += weight;
         }
-        // Sometimes exactly the weight of an item or of all items.
-        double capacity = std::uniform_real_distribution(0.0, std::max(total, 1.0))(random);
+        // Sometimes exactly the weight of an item, of two, or of all items.
+        double capacity =
+            decimal(std::uniform_real_distribution(0.0, std::max(total, 1.0))(random));
         if (round % 5 == 0)
             capacity = items[0].Weight;
+        if (round % 6 == 0)
+            capacity = decimal(items[0].Weight + items.back().Weight);
         if (round % 7 == 0)
-            capacity = total;
+            capacity = decimal(total);
 
         const SearchResult expected = Enumerator(items, capacity).run();
         for (const auto method : allMethods) {

@@ -1,0 +1,174 @@
+#include "decimal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr double exactLimit = 9007199254740992.0; // 2^53
+constexpr long long exponentLimit = 1'000'000'000'000LL;
+
+// The number of decimals a decimal needs: none for whole numbers.
+long long decimalsOf(const Decimal& d) {
+    return d.digits.empty() ? 0 : std::max(0LL, -d.exponent);
+}
+
+// d x 10^decimals rounded down, when its magnitude is below 2^53.
+std::optional<double> scaledDown(const Decimal& d, long long decimals) {
+    if (d.digits.empty())
+        return 0.0;
+    const long long shift = d.exponent + decimals;
+    // Digits before the point after the shift; 16 digits or more are at least 10^15.
+    const long long whole = static_cast<long long>(d.digits.size()) + shift;
+    if (whole > 16)
+        return std::nullopt;
+    double magnitude = 0;
+    bool dropped = false;
+    if (whole > 0) {
+        std::string text = d.digits.substr(0, static_cast<std::size_t>(whole));
+        text.append(static_cast<std::size_t>(std::max(0LL, shift)), '0');
+        std::int64_t value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        magnitude = static_cast<double>(value);
+        if (magnitude >= exactLimit)
+            return std::nullopt;
+        dropped = static_cast<long long>(d.digits.size()) > whole;
+    } else {
+        dropped = true;
+    }
+    if (!d.negative)
+        return magnitude;
+    return -magnitude - (dropped ? 1 : 0);
+}
+
+} // namespace
+
+Decimal decimalFromText(std::string_view text) {
+    Decimal d;
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        d.negative = text[pos++] == '-';
+    long long fractionDigits = 0;
+    bool inFraction = false;
+    for (; pos < text.size() && text[pos] != 'e' && text[pos] != 'E'; ++pos) {
+        if (text[pos] == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (!(d.digits.empty() && text[pos] == '0'))
+            d.digits.push_back(text[pos]);
+        fractionDigits += inFraction;
+    }
+    long long exponent = 0;
+    if (pos < text.size()) {
+        std::string_view e = text.substr(pos + 1);
+        const bool negativeExponent = !e.empty() && e.front() == '-';
+        if (!e.empty() && (e.front() == '+' || e.front() == '-'))
+            e.remove_prefix(1);
+        // Exponents too large to matter are clamped: such a number has overflowed or
+        // underflowed a double long before.
+        if (std::from_chars(e.data(), e.data() + e.size(), exponent).ec != std::errc{} ||
+            exponent > exponentLimit)
+            exponent = exponentLimit;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    const auto last = d.digits.find_last_not_of('0');
+    const auto trailing = last == std::string::npos ? d.digits.size() : d.digits.size() - last - 1;
+    d.digits.resize(d.digits.size() - trailing);
+    d.exponent = exponent - fractionDigits + static_cast<long long>(trailing);
+    if (d.digits.empty())
+        d = Decimal{};
+    return d;
+}
+
+Decimal decimalOf(double value) {
+    char text[64];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    return decimalFromText(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+ExactNumbers exactNumbersOf(const std::vector<TItem>& items, double capacity) {
+    ExactNumbers numbers;
+    numbers.weights.reserve(items.size());
+    numbers.prices.reserve(items.size());
+    for (const TItem& item : items) {
+        numbers.weights.push_back(decimalOf(item.Weight));
+        numbers.prices.push_back(decimalOf(item.Price));
+    }
+    numbers.capacity = decimalOf(capacity);
+    return numbers;
+}
+
+std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
+    long long decimals = 0;
+    for (const auto* list : {&numbers.weights, &numbers.prices})
+        for (const Decimal& d : *list)
+            decimals = std::max(decimals, decimalsOf(d));
+    // 10^decimals must leave room for at least one digit below 2^53.
+    if (decimals > 15)
+        return std::nullopt;
+    ScaledProblem scaled;
+    scaled.decimals = static_cast<int>(decimals);
+    scaled.items.resize(numbers.weights.size());
+    double totalWeight = 0;
+    double totalPrice = 0;
+    for (std::size_t i = 0; i < numbers.weights.size(); ++i) {
+        const auto weight = scaledDown(numbers.weights[i], decimals);
+        const auto price = scaledDown(numbers.prices[i], decimals);
+        if (!weight || !price)
+            return std::nullopt;
+        // Each magnitude is below 2^53, so these sums are exact until they pass it.
+        totalWeight += std::fabs(*weight);
+        totalPrice += std::fabs(*price);
+        if (totalWeight >= exactLimit || totalPrice >= exactLimit)
+            return std::nullopt;
+        scaled.items[i] = {*weight, *price};
+    }
+    // Every prefix of every selection weighs between -totalWeight and totalWeight, so a
+    // capacity beyond either end acts as that end.
+    const Decimal& c = numbers.capacity;
+    const auto capacity = scaledDown(c, decimals);
+    if (capacity)
+        scaled.capacity = std::clamp(*capacity, -totalWeight - 1, totalWeight);
+    else
+        scaled.capacity = c.negative ? -totalWeight - 1 : totalWeight;
+    return scaled;
+}
+
+double roundedDecimal(std::string_view digits, long long decimals) {
+    std::string text(digits);
+    text += 'e';
+    text += std::to_string(-decimals);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the digits before the point tell which.
+        const bool negative = digits.front() == '-';
+        const auto count = static_cast<long long>(digits.size()) - (negative ? 1 : 0);
+        value = count > decimals ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -value : value;
+    }
+    return value;
+}
+
+mpz_class scaledExactly(const Decimal& d, long long decimals) {
+    if (d.digits.empty())
+        return 0;
+    mpz_class value(d.digits);
+    if (d.negative)
+        value = -value;
+    mpz_class power;
+    const long long shift = d.exponent + decimals;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::llabs(shift)));
+    if (shift >= 0)
+        return value * power;
+    mpz_class quotient;
+    mpz_fdiv_q(quotient.get_mpz_t(), value.get_mpz_t(), power.get_mpz_t());
+    return quotient;
+}
