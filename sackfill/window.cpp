@@ -4,6 +4,7 @@
 #include "Hlavni.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -18,7 +19,8 @@ extern "C" Q_DECL_EXPORT int sackfillWindowMain(int& argc, char** argv, const ch
     }
     TShow Show;
     Show.show();
+    // Loaded from the event loop, so that closing the window during a slow load ends the program.
     if (args.size() == 2)
-        Show.loadFile(args[1]);
+        QTimer::singleShot(0, &Show, [&Show, path = args[1]] { Show.loadFile(path); });
     return app.exec();
 }
