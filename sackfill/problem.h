@@ -51,19 +51,21 @@ class ProblemError : public std::runtime_error {
 // Largest item count a problem may have.
 inline constexpr std::int32_t maxItemCount = 65535;
 
-// Largest input a problem is read from: 16 MiB, twice a file of 65535 items whose every number
-// is 64 bytes long. Reading stops there, so an endless source (/dev/zero) cannot hold a load.
+// Largest input a problem is read from: 16 MiB, about twice a file of 65535 items whose every
+// number is 64 bytes long. Reading stops there, so an endless source (/dev/zero) cannot hold a
+// load for long.
 inline constexpr std::uint64_t maxInputSize = std::uint64_t{1} << 24;
 
 // Reads a problem from the bytes of a problem file; throws ProblemError, whatever the stream's
 // buffer throws included (as ReadFailed).
 Problem readProblem(std::istream& in);
 
-// Reads the problem file at path; throws ProblemError. Opening never waits (a FIFO without a
-// writer reads as empty), a regular file over maxInputSize is refused unread, and waiting for
-// data that is slow to come ends with Abandoned soon after stop is requested.
+// Reads the problem file at path as readProblemFrom reads a descriptor; throws ProblemError.
+// Opening never waits, not even for a FIFO's writer: that wait is in the reading, where a stop
+// ends it.
 Problem loadProblem(const std::filesystem::path& path, std::stop_token stop = {});
 
 // Reads a problem from the open file descriptor fd (standard input), which stays open; throws
-// ProblemError, Abandoned as loadProblem does.
+// ProblemError. A regular file over maxInputSize is refused unread; a wait for data ends with
+// Abandoned soon after stop is requested.
 Problem readProblemFrom(int fd, std::stop_token stop = {});
