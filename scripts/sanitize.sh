@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs all but the
 # end-to-end ones; then builds the search tests with ThreadSanitizer and runs those that stop a
-# search or a load from another thread. Warnings are errors in the plain build only: the sanitizers'
-# instrumentation makes GCC 12 report overflows that cannot happen.
+# search or a load from another thread. Warnings are errors in the plain build only: the
+# sanitizers' instrumentation makes GCC 12 report overflows that cannot happen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
