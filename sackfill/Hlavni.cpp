@@ -8,12 +8,23 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -56,7 +67,9 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     Obsazeni->setObjectName(QStringLiteral("Obsazeni"));
     Obsazeni->setFixedSize(chartWidth, chartHeight);
     Obsazeni->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Obsazeni->installEventFilter(this);
     setCentralWidget(Obsazeni);
+    setAcceptDrops(true);
 
     QStatusBar* StatusBar = statusBar();
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -123,16 +136,50 @@ void TShow::OpenClick() {
 }
 
 void TShow::loadFile(const QString& path) {
-    try {
-        // Parsed apart and assigned whole, so a failed load leaves the problem as it was.
-        m_problem = loadProblem(QFile::encodeName(path).toStdString());
-    } catch (const ProblemError&) {
+    // Read on a thread of its own, so that a slow file (a FIFO, a device) leaves the window
+    // working; this waits for it with the event loop running.
+    abandonLoad();
+    std::stop_source stop;
+    m_loadStop = stop;
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::optional<Problem> loaded;
+    const std::unique_ptr<QThread> reader(QThread::create([&] {
+        try {
+            loaded = loadProblem(file, stop.get_token());
+        } catch (...) {
+            // No exception may leave the thread; every one is a failed or abandoned load.
+        }
+    }));
+    QEventLoop waiting;
+    connect(reader.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    QTimer slow;
+    slow.setSingleShot(true);
+    connect(&slow, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
+    slow.start(200);
+    reader->start();
+    waiting.exec();
+    // The wait also ends when the application quits, with the reader perhaps still waiting for
+    // data: stopped, it ends within moments.
+    const bool abandoned = stop.stop_requested() || !reader->isFinished();
+    stop.request_stop();
+    reader->wait();
+    slow.stop();
+    unsetCursor();
+    if (abandoned)
+        return;
+    if (loaded)
+        m_problem = std::move(*loaded);
+    else
         m_dialogs->warning(this, QString::fromUtf8(loadFailedText));
-    }
     Start->setEnabled(true);
 }
 
+void TShow::abandonLoad() {
+    m_loadStop.request_stop();
+}
+
 void TShow::StartClick() {
+    abandonLoad();
     Start->setEnabled(false);
     Stop->setEnabled(true);
     Open->setEnabled(false);
@@ -192,8 +239,10 @@ void TShow::drawChart(const Problem& problem, const SearchResult& result) {
     painter.drawRect(0, 0, chartWidth - 1, chartHeight - 1);
 
     const QFontMetrics metrics(painter.font());
-    for (const ChartBar& bar :
-         chartBars(problem, result.Selection, problem.Capacity, chartHeight)) {
+    m_chartItems = problem.Items;
+    m_chartBars = chartBars(problem, result.Selection, problem.Capacity, chartHeight);
+    m_chartCapacity = problem.Capacity;
+    for (const ChartBar& bar : m_chartBars) {
         const QColor colour = toColor(bar.colour);
         if (bar.bottom > bar.top) {
             painter.setPen(Qt::blue);
@@ -219,7 +268,62 @@ void TShow::closeEvent(QCloseEvent* event) {
         return;
     }
     abandonSearch();
+    abandonLoad();
     event->accept();
+}
+
+QString TShow::droppedFile(const QMimeData* data) const {
+    if (!Open->isEnabled() || !data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return {};
+    return urls.constFirst().toLocalFile();
+}
+
+void TShow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TShow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TShow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Loaded once the drop has returned, so that the program the file came from is not kept
+    // waiting for the load and its warning box; by then a search may have begun.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (Open->isEnabled())
+                loadFile(path);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TShow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Obsazeni || event->type() != QEvent::ToolTip)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const std::string tip = m_chartItems
+                                ? chartTip(*m_chartItems, m_chartBars, m_chartCapacity, chartHeight,
+                                           help->pos().y(), QLocale().decimalPoint().toStdString())
+                                : std::string();
+    if (tip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QString::fromStdString(tip), Obsazeni);
+    return true;
 }
 
 void TShow::abandonSearch() {

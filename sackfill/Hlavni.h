@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart.h"
 #include "dialogs.h"
 #include "problem.h"
 #include "rekurze.h"
@@ -10,9 +11,12 @@
 
 #include <array>
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 class QAction;
 class QLabel;
+class QMimeData;
 
 // The main window of sackfill: loads a problem, runs and stops the search, shows the result.
 class TShow : public QMainWindow {
@@ -25,7 +29,9 @@ class TShow : public QMainWindow {
     // Asks for a problem file and loads it.
     void OpenClick();
     // Loads the problem file at path as if it had been chosen in the dialog: on failure warns
-    // and keeps the previous problem. Enables Start either way.
+    // and keeps the previous problem. Enables Start either way. The window keeps handling
+    // events while the file is read; another load, Start or closing the window abandons the
+    // load, which then changes nothing.
     void loadFile(const QString& path);
     // Starts a search of the loaded problem on a worker thread.
     void StartClick();
@@ -46,9 +52,19 @@ class TShow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A drop of one local file loads it, as if it had been chosen with Open.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The chart's tooltips.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void drawChart(const Problem& problem, const SearchResult& result);
+    // Abandons a load still reading its file.
+    void abandonLoad();
+    // The file a drop of data would load: one local file, while Open is enabled; else empty.
+    QString droppedFile(const QMimeData* data) const;
     // Ends a running search without showing its result, and waits for its thread.
     void abandonSearch();
 
@@ -58,6 +74,12 @@ class TShow : public QMainWindow {
     QPointer<TRekurze> Worker;
     bool m_closing = false;
     bool m_showingResult = false;
+    std::stop_source m_loadStop{std::nostopstate};
+
+    // What the chart shows, for its tooltips.
+    TSeznam m_chartItems;
+    std::vector<ChartBar> m_chartBars;
+    double m_chartCapacity = 0;
 
     QLabel* Obsazeni;
     std::array<QLabel*, 7> m_panels{};

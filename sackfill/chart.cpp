@@ -1,5 +1,7 @@
 #include "chart.h"
 
+#include "texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,4 +50,33 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
 LabelPos labelPosition(int width, const ChartBar& bar, int textWidth, int textHeight) {
     return {roundEven(width / 2.0) - roundEven(textWidth / 2.0),
             roundEven((bar.top + bar.bottom) / 2.0) - roundEven(textHeight / 2.0)};
+}
+
+const ChartBar* barAt(const std::vector<ChartBar>& bars, int y) {
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
+        if (bar->top <= y && y < bar->bottom)
+            return &*bar;
+    return nullptr;
+}
+
+std::string chartTip(const std::vector<TItem>& items, const std::vector<ChartBar>& bars,
+                     double capacity, int height, int y, std::string_view decimalPoint) {
+    if (y < 0 || y >= height)
+        return {};
+    if (const ChartBar* bar = barAt(bars, y)) {
+        const TItem& item = items.at(bar->index);
+        return "Předmět " + std::to_string(bar->index) +
+               "\nHmotnost: " + generalText(item.Weight, decimalPoint) +
+               "\nCena: " + generalText(item.Price, decimalPoint) +
+               "\nCena za jednotku hmotnosti: " +
+               generalText(item.Price / item.Weight, decimalPoint);
+    }
+    double used = 0;
+    for (const ChartBar& bar : bars)
+        used += items.at(bar.index).Weight;
+    const double left = capacity - used;
+    // The general format has no form for an overflow; rather no tip than a wrong number.
+    if (!std::isfinite(left))
+        return {};
+    return "Volná kapacita: " + generalText(left, decimalPoint);
 }

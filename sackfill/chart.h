@@ -3,6 +3,8 @@
 #include "problem.h"
 #include "search.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // An RGB colour, components 0 to 255.
@@ -38,3 +40,14 @@ struct LabelPos {
     int x, y;
 };
 LabelPos labelPosition(int width, const ChartBar& bar, int textWidth, int textHeight);
+
+// The bar that covers row y, or null where none does (the free part, or off the surface). Where
+// bars overlap (negative weights), the one drawn last.
+const ChartBar* barAt(const std::vector<ChartBar>& bars, int y);
+
+// The tooltip at row y of a chart of the given height, in UTF-8 with lines separated by "\n" and
+// numbers in the general format with decimalPoint: the number, weight, price and price per unit
+// of weight of the item whose bar covers the row; elsewhere on the chart the capacity that the
+// chosen items leave; empty off the chart.
+std::string chartTip(const std::vector<TItem>& items, const std::vector<ChartBar>& bars,
+                     double capacity, int height, int y, std::string_view decimalPoint);

@@ -69,4 +69,51 @@ TEST(Chart, OddWeightsAndCapacitiesStayOnTheSurface) {
     }
 }
 
+TEST(Chart, BarAtARow) {
+    const Problem p = problemOf({{5, 10}, {4, 40}, {6, 30}}, 2, 10);
+    const auto bars = chartBars(p, {1, 2}, 10.5, 415); // item 1: rows 257-414, item 2: 20-256
+    const std::vector<std::pair<int, int>> cases = {
+        {-1, -1}, {0, -1}, {19, -1}, {20, 2}, {256, 2}, {257, 1}, {336, 1}, {414, 1}, {415, -1},
+    };
+    for (const auto& [y, index] : cases) {
+        SCOPED_TRACE(y);
+        const ChartBar* bar = barAt(bars, y);
+        EXPECT_EQ(bar ? bar->index : -1, index);
+    }
+
+    // A bar of no rows is never under the pointer; where bars overlap, the one drawn last is.
+    const std::vector<ChartBar> odd = {{0, 100, 100, {}}, {1, 50, 200, {}}, {2, 150, 300, {}}};
+    EXPECT_EQ(barAt(odd, 100)->index, 1);
+    EXPECT_EQ(barAt(odd, 160)->index, 2);
+    EXPECT_EQ(barAt(odd, 299)->index, 2);
+    EXPECT_EQ(barAt(odd, 300), nullptr);
+}
+
+TEST(Chart, Tips) {
+    const Problem p = problemOf({{5, 10}, {4, 40}, {6, 30}, {0.25, 0.1}}, 0.4, 10);
+    const auto& items = *p.Items;
+    const auto bars = chartBars(p, {1, 2}, 10.5, 415);
+    struct Case {
+        std::vector<ChartBar> bars;
+        int y;
+        const char* decimalPoint;
+        std::string tip;
+    };
+    const std::vector<Case> cases = {
+        {bars, 336, ".", "Předmět 1\nHmotnost: 4\nCena: 40\nCena za jednotku hmotnosti: 10"},
+        {bars, 100, ",", "Předmět 2\nHmotnost: 6\nCena: 30\nCena za jednotku hmotnosti: 5"},
+        {bars, 10, ".", "Volná kapacita: 0.5"},
+        {bars, 0, ",", "Volná kapacita: 0,5"},
+        {bars, -1, ".", ""},
+        {bars, 415, ".", ""},
+        {{}, 200, ",", "Volná kapacita: 10,5"},
+        {chartBars(p, {3}, 10.5, 415), 414, ",",
+         "Předmět 3\nHmotnost: 0,25\nCena: 0,1\nCena za jednotku hmotnosti: 0,4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(chartTip(items, c.bars, 10.5, 415, c.y, c.decimalPoint), c.tip);
+    }
+}
+
 } // namespace

@@ -8,9 +8,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -19,7 +22,10 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <clocale>
 #include <functional>
@@ -48,6 +54,7 @@ class FakeDialogs : public Dialogs {
 };
 
 const QString example = QStringLiteral(EXAMPLES "/priklad.txt");
+const QString exampleSummary = QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70");
 // A negative weight leaves only the full enumeration, which runs for hours on 40 items.
 const QString longSearch = QStringLiteral(TESTDATA "/long-search.txt");
 
@@ -79,6 +86,34 @@ class TstHlavni : public QObject {
     void open(const QString& path) {
         dialogs->files << path;
         show->OpenClick();
+    }
+    static QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // Drags urls onto the window and drops them there; whether the window took the drop.
+    bool drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(159, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(show.get(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(show.get(), &dropped);
+        if (enter.isAccepted() != dropped.isAccepted())
+            qFatal("the drag was taken, the drop not, or the other way round");
+        return dropped.isAccepted();
+    }
+    // The chart's tooltip at row y of the image, or empty when none is shown.
+    QString tipAt(int y) {
+        auto* image = show->findChild<QLabel*>(QStringLiteral("Obsazeni"));
+        const QPoint at(159, y);
+        QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+        QCoreApplication::sendEvent(image, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
     // Starts a search and waits until its summary box has been answered.
     void runSearch() {
@@ -179,12 +214,23 @@ class TstHlavni : public QObject {
         const auto itemsBefore = show->problem().Items;
 
         QTemporaryDir dir;
-        QFile bad(dir.filePath(QStringLiteral("bad.txt")));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("2 10 1 1 0 5");
-        bad.close();
-        for (const QString& path : {bad.fileName(), dir.filePath(QStringLiteral("missing.txt"))}) {
+        const QString bad = writeFile(dir, "bad.txt", "2 10 1 1 0 5");
+        const QString overflow = writeFile(dir, "overflow.txt", "2 2  1 1e308  1 1e308");
+        // Holes up to 10 GB after a valid problem: refused by its size, before it is read.
+        const QString huge = writeFile(dir, "huge.txt", "3 10.5 5 10 4 40 6 30");
+        QVERIFY(QFile::resize(huge, qint64{10} << 30));
+        QStringList paths{bad,
+                          dir.filePath(QStringLiteral("missing.txt")),
+                          overflow,
+                          huge,
+                          QStringLiteral(TESTDATA), // a folder
+                          QStringLiteral("/dev/zero")};
+        if (QFile::exists(QStringLiteral("/proc/self/mem")))
+            paths << QStringLiteral("/proc/self/mem"); // a read error after opening
+        for (const QString& path : paths) {
+            const auto warned = dialogs->warnings.size();
             open(path);
+            QVERIFY2(dialogs->warnings.size() == warned + 1, qPrintable(path));
             QCOMPARE(dialogs->warnings.constLast(),
                      QStringLiteral("Chyba ve vstupním souboru, zadání nenačteno"));
             QCOMPARE(show->problem().Items, itemsBefore);
@@ -195,6 +241,144 @@ class TstHlavni : public QObject {
             QCOMPARE(chart(), chartBefore);
             QCOMPARE(states(), QStringLiteral("110"));
         }
+    }
+
+    void loadOfAnEmptyFifoCanBeAbandoned_data() {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("another load") << QStringLiteral("load");
+        QTest::newRow("Start") << QStringLiteral("start");
+        QTest::newRow("Alt+X") << QStringLiteral("quit");
+    }
+
+    // A FIFO that nobody writes to keeps its load waiting: the window goes on handling events,
+    // and another load, Start or Alt+X abandons the wait, which then changes nothing.
+    void loadOfAnEmptyFifoCanBeAbandoned() {
+        QFETCH(QString, by);
+        open(example);
+        show->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(show.get()));
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        bool handled = false;
+        QTimer::singleShot(0, show.get(), [&] {
+            handled = true;
+            if (by == QLatin1String("load"))
+                open(QStringLiteral(EXAMPLES "/dvacetdva.txt"));
+            else if (by == QLatin1String("start"))
+                show->StartClick();
+            else
+                QTest::keyClick(show.get(), Qt::Key_X, Qt::AltModifier);
+        });
+        open(fifo);
+        QVERIFY(handled);
+        QVERIFY(dialogs->warnings.isEmpty());
+        if (by == QLatin1String("load")) {
+            QCOMPARE(show->problem().Items->size(), std::size_t{22});
+            QCOMPARE(states(), QStringLiteral("110"));
+        } else if (by == QLatin1String("start")) {
+            // The search ran on the problem loaded before.
+            QTRY_COMPARE(dialogs->informations.size(), 1);
+            QCOMPARE(dialogs->informations.constFirst(), exampleSummary);
+            QTRY_COMPARE(states(), QStringLiteral("110"));
+            QCOMPARE(show->problem().Items->size(), std::size_t{3});
+        } else {
+            QVERIFY(!show->isVisible());
+            QCOMPARE(show->problem().Items->size(), std::size_t{3});
+        }
+    }
+
+    void fifoLoadsAsItsWriterWrites() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // The writer begins once the window waits for the file.
+        QTimer::singleShot(0, show.get(), [&] {
+            QFile writer(fifo);
+            QVERIFY(writer.open(QIODevice::WriteOnly));
+            writer.write("3 10.5 5 10 4 40 6 30");
+        });
+        open(fifo);
+        QVERIFY(dialogs->warnings.isEmpty());
+        QCOMPARE(show->problem().Items->size(), std::size_t{3});
+        runSearch();
+        QCOMPARE(dialogs->informations.constLast(), exampleSummary);
+    }
+
+    void dropOfAFileLoadsIt() {
+        QVERIFY(show->acceptDrops());
+        QVERIFY(drop({QUrl::fromLocalFile(example)}));
+        QTRY_COMPARE(show->problem().Items->size(), std::size_t{3});
+        QVERIFY(dialogs->warnings.isEmpty());
+        runSearch();
+        QCOMPARE(dialogs->informations.constLast(), exampleSummary);
+
+        // A file that fails to load: the warning, and the problem of before.
+        QTemporaryDir dir;
+        const auto itemsBefore = show->problem().Items;
+        QVERIFY(drop({QUrl::fromLocalFile(writeFile(dir, "bad.txt", "3 10 1 1 2 2"))}));
+        QTRY_COMPARE(dialogs->warnings.size(), 1);
+        QCOMPARE(dialogs->warnings.constFirst(),
+                 QStringLiteral("Chyba ve vstupním souboru, zadání nenačteno"));
+        QCOMPARE(show->problem().Items, itemsBefore);
+        QCOMPARE(states(), QStringLiteral("110"));
+    }
+
+    void dropsThatAreRefused_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("searching");
+        const QUrl file = QUrl::fromLocalFile(QStringLiteral(EXAMPLES "/dvacetdva.txt"));
+        QTest::newRow("during a search") << QList<QUrl>{file} << true;
+        QTest::newRow("two files") << QList<QUrl>{file, QUrl::fromLocalFile(example)} << false;
+        QTest::newRow("not a local file")
+            << QList<QUrl>{QUrl(QStringLiteral("https://example.org/priklad.txt"))} << false;
+        QTest::newRow("no file") << QList<QUrl>{} << false;
+    }
+
+    void dropsThatAreRefused() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, searching);
+        open(searching ? longSearch : example);
+        const auto itemsBefore = show->problem().Items;
+        if (searching)
+            show->StartClick();
+        QVERIFY(!drop(urls));
+        QCoreApplication::processEvents();
+        QCOMPARE(show->problem().Items, itemsBefore);
+        QVERIFY(dialogs->warnings.isEmpty());
+        if (searching) {
+            QCOMPARE(states(), QStringLiteral("001"));
+            show->stopit();
+            QTRY_COMPARE(states(), QStringLiteral("110"));
+            QCOMPARE(show->problem().Items, itemsBefore);
+        }
+    }
+
+    void chartTooltips_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("free");
+        QTest::newRow(".") << QLocale::c() << QStringLiteral("Volná kapacita: 0.5");
+        QTest::newRow(",") << QLocale(QLocale::Czech, QLocale::CzechRepublic)
+                           << QStringLiteral("Volná kapacita: 0,5");
+    }
+
+    // Item 1 of the example fills rows 257 to 414, item 2 rows 20 to 256; above is free.
+    void chartTooltips() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, free);
+        QLocale::setDefault(locale);
+        open(example);
+        tipAt(336);
+        QTRY_VERIFY(!QToolTip::isVisible()); // no chart yet
+        runSearch();
+        const QImage before = chart();
+        QCOMPARE(tipAt(336), QStringLiteral("Předmět 1\nHmotnost: 4\nCena: 40\n"
+                                            "Cena za jednotku hmotnosti: 10"));
+        QCOMPARE(tipAt(100), QStringLiteral("Předmět 2\nHmotnost: 6\nCena: 30\n"
+                                            "Cena za jednotku hmotnosti: 5"));
+        QCOMPARE(tipAt(10), free);
+        QCOMPARE(chart(), before);
+        QToolTip::hideText();
     }
 
     void searchShowsResult() {

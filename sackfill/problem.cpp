@@ -2,9 +2,9 @@
 
 #include "int32_syntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +25,7 @@ class Tokenizer {
             return std::nullopt;
         std::string token;
         for (;;) {
-            const auto c = m_buffer->sbumpc();
+            const auto c = get();
             if (c == std::char_traits<char>::eof() || c == 26) {
                 m_ended = true;
                 break;
@@ -46,8 +46,26 @@ class Tokenizer {
     }
 
   private:
+    // The next byte. A failing buffer (std::filebuf throws on an I/O error or a folder) is a
+    // failed read like any other, and the size bound keeps an endless source from being read
+    // for ever.
+    std::char_traits<char>::int_type get() {
+        std::char_traits<char>::int_type c;
+        try {
+            c = m_buffer->sbumpc();
+        } catch (const ProblemError&) {
+            throw;
+        } catch (...) {
+            throw ProblemError(Reason::ReadFailed, "the file cannot be read");
+        }
+        if (c != std::char_traits<char>::eof() && ++m_size > maxInputSize)
+            throw ProblemError(Reason::TooLarge, "the input is too large");
+        return c;
+    }
+
     static constexpr std::size_t maxTokenLength = 1 << 20;
     std::streambuf* m_buffer;
+    std::uint64_t m_size = 0;
     bool m_ended = false;
 };
 
@@ -148,6 +166,10 @@ Problem readProblem(std::istream& in) {
     Problem problem;
     problem.Capacity = parseReal(requireToken(tokens));
     std::vector<TItem> items(static_cast<std::size_t>(*count));
+    // The search and the result add prices and weights up: totals that overflow a double would
+    // show a wrong price, so such a problem is refused here.
+    double positivePrices = 0;
+    double absoluteWeights = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].Weight = parseReal(requireToken(tokens));
         items[i].Price = parseReal(requireToken(tokens));
@@ -156,17 +178,11 @@ Problem readProblem(std::istream& in) {
             problem.MaxRatio = r;
         if (i == 0 || r < problem.MinRatio)
             problem.MinRatio = r;
+        positivePrices += std::max(items[i].Price, 0.0);
+        absoluteWeights += std::fabs(items[i].Weight);
+        if (!std::isfinite(positivePrices) || !std::isfinite(absoluteWeights))
+            throw ProblemError(Reason::BadTotal, "the total price or weight overflows");
     }
     problem.Items = std::make_shared<const std::vector<TItem>>(std::move(items));
-    return problem;
-}
-
-Problem loadProblem(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ProblemError(Reason::CannotOpen, "the file cannot be opened");
-    Problem problem = readProblem(in);
-    if (in.bad())
-        throw ProblemError(Reason::CannotOpen, "the file cannot be read");
     return problem;
 }

@@ -5,6 +5,7 @@
 #include <istream>
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
 #include <vector>
 
 // One knapsack item.
@@ -34,12 +35,16 @@ struct Problem {
 class ProblemError : public std::runtime_error {
   public:
     enum class Reason {
-        CannotOpen,  // the file cannot be opened or read
+        CannotOpen,  // the file cannot be opened
+        ReadFailed,  // reading failed: an I/O error, a folder, a device that cannot be read
+        TooLarge,    // the input is larger than maxInputSize
         BadNumber,   // a token is not a number of the kind expected
         BadCount,    // the item count is outside 1 ... 65535
         MissingData, // the data ends before the count, the capacity and every pair
         ZeroWeight,  // an item weighs 0, so its ratio is undefined
         BadRatio,    // an item's ratio overflows a double
+        BadTotal,    // the total of the positive prices or of the absolute weights overflows
+        Abandoned,   // the caller asked the load to stop before it ended
     };
     ProblemError(Reason reason, const char* what) : std::runtime_error(what), m_reason(reason) {}
     Reason reason() const { return m_reason; }
@@ -51,8 +56,21 @@ class ProblemError : public std::runtime_error {
 // Largest item count a problem may have.
 inline constexpr std::int32_t maxItemCount = 65535;
 
-// Reads a problem from the bytes of a problem file; throws ProblemError.
+// Largest input a problem is read from: 16 MiB, about twice a file of 65535 items whose every
+// number is 64 bytes long. Reading stops there, so an endless source (/dev/zero) cannot hold a
+// load for long.
+inline constexpr std::uint64_t maxInputSize = std::uint64_t{1} << 24;
+
+// Reads a problem from the bytes of a problem file; throws ProblemError, whatever the stream's
+// buffer throws included (as ReadFailed).
 Problem readProblem(std::istream& in);
 
-// Reads the problem file at path; throws ProblemError.
-Problem loadProblem(const std::filesystem::path& path);
+// Reads the problem file at path as readProblemFrom reads a descriptor; throws ProblemError.
+// Opening never waits, not even for a FIFO's writer: that wait is in the reading, where a stop
+// ends it.
+Problem loadProblem(const std::filesystem::path& path, std::stop_token stop = {});
+
+// Reads a problem from the open file descriptor fd (standard input), which stays open; throws
+// ProblemError. A regular file over maxInputSize is refused unread; a wait for data ends with
+// Abandoned soon after stop is requested.
+Problem readProblemFrom(int fd, std::stop_token stop = {});

@@ -47,6 +47,18 @@ TEST(ProblemReader, ReadsValidFiles) {
         {"bare fraction and bare point", "1 .5 2. 3", 0.5, {{2, 3}}, 1.5, 1.5},
         {"long token read whole", "1 " + std::string(80, '0') + "7 2 4", 7, {{2, 4}}, 2, 2},
         {"underflow reads as 0", "1 1e-400 2 4", 0, {{2, 4}}, 2, 2},
+        {"negative prices are not in the total",
+         "2 1 1 -1e308 1 -1e308",
+         1,
+         {{1, -1e308}, {1, -1e308}},
+         -1e308,
+         -1e308},
+        {"totals just below the largest double",
+         "2 1 8e307 8e307 8e307 8e307",
+         1,
+         {{8e307, 8e307}, {8e307, 8e307}},
+         1,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +109,9 @@ TEST(ProblemReader, RejectsInvalidFiles) {
         {"real overflow", "1 1e400 1 1", Reason::BadNumber},
         {"long real overflow", "1 " + std::string(400, '9') + " 1 1", Reason::BadNumber},
         {"ratio overflow", "1 10 1e-300 1e300", Reason::BadRatio},
+        {"total price overflows", "2 2  1 1e308  1 1e308", Reason::BadTotal},
+        {"total weight overflows", "2 1  1e308 1  1e308 1", Reason::BadTotal},
+        {"total of negative weights overflows", "2 1  -1e308 1  -1e308 1", Reason::BadTotal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "window.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,13 +20,15 @@
 namespace {
 
 const char usage[] = "Usage: sackfill [FILE]         open the window, with FILE loaded\n"
-                     "       sackfill --solve FILE   solve FILE and print the result\n";
+                     "       sackfill --solve FILE   solve FILE and print the result\n"
+                     "       sackfill --solve -      solve the problem on standard input\n";
 
-// Solves the problem in path and prints the summary, one line per line of the summary box.
+// Solves the problem in path ("-": standard input) and prints the summary, one line per line
+// of the summary box.
 int solveHeadless(const char* path) {
     Problem problem;
     try {
-        problem = loadProblem(path);
+        problem = std::strcmp(path, "-") == 0 ? readProblemFrom(STDIN_FILENO) : loadProblem(path);
     } catch (const ProblemError&) {
         std::fprintf(stderr, "%s\n", loadFailedText);
         return 1;

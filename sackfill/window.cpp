@@ -8,6 +8,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -21,7 +22,8 @@ int sackfillWindowMain(int& argc, char** argv, const char* usage) {
     }
     TShow Show;
     Show.show();
+    // Loaded from the event loop, so that closing the window during a slow load ends the program.
     if (args.size() == 2)
-        Show.loadFile(args[1]);
+        QTimer::singleShot(0, &Show, [&Show, path = args[1]] { Show.loadFile(path); });
     return app.exec();
 }

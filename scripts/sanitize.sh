@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs all but the
 # end-to-end ones; then builds the search tests with ThreadSanitizer and runs those that stop a
-# search from another thread. Warnings are errors in the plain build only: the sanitizers'
-# instrumentation makes GCC 12 report overflows that cannot happen.
+# search or a load from another thread. Warnings are errors in the plain build only: the
+# sanitizers' instrumentation makes GCC 12 report overflows that cannot happen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,4 +20,4 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build-tsan -G Ninja -DWARNINGS_AS_ERRORS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSANITIZE=thread
 cmake --build build-tsan --target sackfill_core_test
-TSAN_OPTIONS=halt_on_error=1 build-tsan/sackfill/sackfill_core_test --gtest_filter='Search.Stop*:Search.Deepest*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/sackfill/sackfill_core_test --gtest_filter='Search.Stop*:Search.Deepest*:ProblemFiles.*'

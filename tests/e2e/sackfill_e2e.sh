@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real sackfill window with the keyboard: open the example through the dialog,
 # start, read the chart and the price off a screenshot, copy the summary, close it, quit: in
-# the C locale and in a comma locale. Then quit during a search.
+# the C locale and in a comma locale. Then quit during a search, and during a load that waits
+# for a FIFO.
 #   sackfill_e2e.sh SACKFILL EXAMPLES_FOLDER [SCREENSHOT]
 set -euo pipefail
 sackfill=$1
@@ -74,4 +75,17 @@ kill -0 "$app" || fail "sackfill ended before Alt+X"
 xdotool key alt+x
 wait_exit "$app" 5
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Alt+X during a search"
-echo "3 passed, 0 failed"
+
+# A FIFO that nobody writes to, named on the command line: the load waits for a writer, the
+# window still answers, and Alt+X ends the program.
+mkfifo "$work/fifo"
+"$sackfill" "$work/fifo" &
+app=$!
+main=$(wait_window '^sackfill$')
+focus "$main"
+sleep 0.3
+kill -0 "$app" || fail "sackfill ended before Alt+X"
+xdotool key alt+x
+wait_exit "$app" 5
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Alt+X during a load"
+echo "4 passed, 0 failed"
