@@ -1,5 +1,7 @@
 #include "problem.h"
 
+#include "decimal.h"
+
 #include "int32_syntax.h"
 
 #include <algorithm>
@@ -153,6 +155,15 @@ double ratio(const TItem& item) {
     return r;
 }
 
+// The next real number as a double, and its exact value as written. A number too small for a
+// double reads as 0, exactly.
+double readReal(Tokenizer& tokens, Decimal& exact) {
+    const std::string token = requireToken(tokens);
+    const double value = parseReal(token);
+    exact = value == 0 ? Decimal{} : decimalFromText(token);
+    return value;
+}
+
 } // namespace
 
 Problem readProblem(std::istream& in) {
@@ -164,15 +175,18 @@ Problem readProblem(std::istream& in) {
         throw ProblemError(Reason::BadCount, "the item count is outside 1 to 65535");
 
     Problem problem;
-    problem.Capacity = parseReal(requireToken(tokens));
+    auto exact = std::make_shared<ExactNumbers>();
+    problem.Capacity = readReal(tokens, exact->capacity);
     std::vector<TItem> items(static_cast<std::size_t>(*count));
+    exact->weights.resize(items.size());
+    exact->prices.resize(items.size());
     // The search and the result add prices and weights up: totals that overflow a double would
     // show a wrong price, so such a problem is refused here.
     double positivePrices = 0;
     double absoluteWeights = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].Weight = parseReal(requireToken(tokens));
-        items[i].Price = parseReal(requireToken(tokens));
+        items[i].Weight = readReal(tokens, exact->weights[i]);
+        items[i].Price = readReal(tokens, exact->prices[i]);
         const double r = ratio(items[i]);
         if (i == 0 || r > problem.MaxRatio)
             problem.MaxRatio = r;
@@ -184,5 +198,6 @@ Problem readProblem(std::istream& in) {
             throw ProblemError(Reason::BadTotal, "the total price or weight overflows");
     }
     problem.Items = std::make_shared<const std::vector<TItem>>(std::move(items));
+    problem.Exact = std::move(exact);
     return problem;
 }

@@ -13,7 +13,7 @@ void TRekurze::run() {
     SearchOutcome outcome{m_problem, std::nullopt};
     // An exception must not leave the thread: it would end the program with the window.
     try {
-        outcome.result = m_solver(*m_problem.Items, m_problem.Capacity, StopRequested);
+        outcome.result = m_solver(m_problem, StopRequested);
     } catch (const std::exception&) {
     }
     QMetaObject::invokeMethod(

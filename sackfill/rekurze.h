@@ -17,8 +17,7 @@ struct SearchOutcome {
 };
 
 // The function that searches; Solve, except where tests put another in its place.
-using Solver = SearchResult (*)(const std::vector<TItem>& items, double capacity,
-                                const std::atomic<bool>& stopRequested);
+using Solver = SearchResult (*)(const Problem& problem, const std::atomic<bool>& stopRequested);
 
 // The search worker: runs one search on a thread of its own, then hands the outcome to the GUI
 // thread and waits until the hand-off has returned. It deletes itself when its thread ends.

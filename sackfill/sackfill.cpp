@@ -36,7 +36,7 @@ int solveHeadless(const char* path) {
     const std::atomic<bool> never{false};
     SearchResult result;
     try {
-        result = Solve(*problem.Items, problem.Capacity, never);
+        result = Solve(problem, never);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sackfill: the search failed: %s\n", error.what());
         return 1;

@@ -157,6 +157,31 @@ TEST(Search, MatchesThePlainEnumerationOnRandomProblems) {
     }
 }
 
+// Problem files whose totals only exact decimals get right; the numbers are taken as written,
+// even where a double cannot tell them apart (the last file's capacity is just below 0.3).
+TEST(Search, FilesAreSolvedInExactDecimals) {
+    const struct {
+        const char* file;
+        TBatoh selection;
+        double price;
+    } cases[] = {
+        {"3 0.3  0.1 1  0.2 1  0.3 1", {0, 1}, 2},
+        {"3 2  2 0.3  1 0.1  1 0.2", {0}, 0.3},
+        {"2 2  1 0.1  1 0.7", {0, 1}, 0.8},
+        {"3 0.29999999999999999  0.1 1  0.2 1  0.3 1", {0}, 1},
+        {"2 1  1 1e-400  1 0", {}, 0},
+        {"2 3  1 0.000000000000000000001  2 1e20", {0, 1}, 1e20},
+    };
+    const std::atomic<bool> never{false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::istringstream in(c.file);
+        const SearchResult r = Solve(readProblem(in), never);
+        EXPECT_EQ(r.Selection, c.selection);
+        EXPECT_EQ(r.BestPrice, c.price);
+    }
+}
+
 // Tiny limits force each fallback of Solve: the state search giving up when it proves the
 // highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
 // giving up (bit 1), the item-order search running out of nodes at once (bit 2), and the
