@@ -13,6 +13,8 @@
 #include "problem.h"
 #include "search.h"
 
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +34,7 @@
 
 namespace {
 
-enum class Kind { Uncorrelated, Weak, Strong, SubsetSum };
+enum class Kind { Uncorrelated, Weak, Strong, Inverse, Almost, SubsetSum };
 const char* kindName(Kind k) {
     switch (k) {
     case Kind::Uncorrelated:
@@ -41,6 +43,10 @@ const char* kindName(Kind k) {
         return "weakly corr.";
     case Kind::Strong:
         return "strongly corr.";
+    case Kind::Inverse:
+        return "inverse strongly";
+    case Kind::Almost:
+        return "almost strongly";
     case Kind::SubsetSum:
         return "subset-sum";
     }
@@ -53,8 +59,9 @@ struct Instance {
 };
 
 // Coefficients up to range; capacity half the total weight. With decimals, every coefficient
-// gets three random decimals.
-Instance generate(Kind kind, int n, bool decimals, unsigned seed, int range = 1000) {
+// gets three random decimals; with thousandths, every coefficient is divided by 1000.
+Instance generate(Kind kind, int n, bool decimals, unsigned seed, int range = 1000,
+                  bool thousandths = false) {
     std::mt19937 random(seed);
     const auto draw = [&](int low, int high) {
         const double v = std::uniform_int_distribution(low, high)(random);
@@ -63,7 +70,7 @@ Instance generate(Kind kind, int n, bool decimals, unsigned seed, int range = 10
     Instance instance{{}, 0};
     double total = 0;
     for (int i = 0; i < n; ++i) {
-        const double w = draw(1, range);
+        double w = draw(1, range);
         double p = w;
         if (kind == Kind::Uncorrelated)
             p = draw(1, range);
@@ -71,10 +78,19 @@ Instance generate(Kind kind, int n, bool decimals, unsigned seed, int range = 10
             p = std::max(1.0, w + draw(-range / 10, range / 10));
         else if (kind == Kind::Strong)
             p = w + range / 10;
+        else if (kind == Kind::Almost)
+            p = w + range / 10 + draw(-range / 500, range / 500);
+        else if (kind == Kind::Inverse)
+            w = p + range / 10;
         instance.items.push_back({w, p});
         total += w;
     }
     instance.capacity = decimals ? std::round(total / 2 * 1000) / 1000 : std::floor(total / 2);
+    if (thousandths) {
+        for (TItem& item : instance.items)
+            item = {item.Weight / 1000, item.Price / 1000};
+        instance.capacity /= 1000;
+    }
     return instance;
 }
 
@@ -113,24 +129,29 @@ double timedSolve(const Instance& in) {
     return inTime ? s : -1;
 }
 
+// The shortest decimal that reads back as v: the number as a user writes it (a longer form
+// would be another decimal, which sackfill would take exactly as written).
+std::string shortest(double v) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 void writeProblem(const Instance& in, const std::filesystem::path& path) {
     std::ofstream out(path);
-    out.precision(17);
-    out << in.items.size() << '\n' << in.capacity << '\n';
+    out << in.items.size() << '\n' << shortest(in.capacity) << '\n';
     for (const auto& item : in.items)
-        out << item.Weight << ' ' << item.Price << '\n';
+        out << shortest(item.Weight) << ' ' << shortest(item.Price) << '\n';
 }
 
 void writeLp(const Instance& in, const std::filesystem::path& path) {
     std::ofstream out(path);
-    out.precision(17);
     out << "Maximize\n obj:";
     for (std::size_t i = 0; i < in.items.size(); ++i)
-        out << " + " << in.items[i].Price << " x" << i << (i % 8 == 7 ? "\n" : "");
+        out << " + " << shortest(in.items[i].Price) << " x" << i << (i % 8 == 7 ? "\n" : "");
     out << "\nSubject To\n cap:";
     for (std::size_t i = 0; i < in.items.size(); ++i)
-        out << " + " << in.items[i].Weight << " x" << i << (i % 8 == 7 ? "\n" : "");
-    out << " <= " << in.capacity << "\nBinary\n";
+        out << " + " << shortest(in.items[i].Weight) << " x" << i << (i % 8 == 7 ? "\n" : "");
+    out << " <= " << shortest(in.capacity) << "\nBinary\n";
     for (std::size_t i = 0; i < in.items.size(); ++i)
         out << " x" << i << '\n';
     out << "End\n";
@@ -252,6 +273,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::atomic<bool> never{false};
     const Kind kinds[] = {Kind::Uncorrelated, Kind::Weak, Kind::Strong, Kind::SubsetSum};
+    const Kind allKinds[] = {Kind::Uncorrelated, Kind::Weak,   Kind::Strong,
+                             Kind::Inverse,      Kind::Almost, Kind::SubsetSum};
 
     std::printf("Solve against the plain enumeration (seconds; coefficients up to 1000)\n");
     std::printf("%-15s %3s %10s %10s %10s\n", "class", "n", "Solve", "enumerate", "ratio");
@@ -330,17 +353,20 @@ int main(int argc, char** argv) {
     std::printf("\nLarge problems (seconds; '-' not run, failed or over 60 s; GLPK %s, CBC %s)\n",
                 compare.glpk ? "installed" : "not installed",
                 compare.cbc ? "installed" : "not installed");
-    std::printf("%-15s %6s %4s %10s %10s %10s %10s %12s\n", "class", "n", "real", "Solve",
+    std::printf("%-16s %6s %5s %10s %10s %10s %10s %12s\n", "class", "n", "real", "Solve",
                 "sackfill", "glpsol", "cbc", "best other/us");
-    for (const Kind kind : kinds) {
+    // Each class in whole numbers up to 1000, with three decimals added (up to 1000.999), and
+    // in thousandths (up to 1.000).
+    for (const Kind kind : allKinds) {
         const int n = kind == Kind::Uncorrelated || kind == Kind::Weak ? 10000 : 1000;
-        for (const bool decimals : {false, true}) {
-            const Instance in = generate(kind, n, decimals, 7u);
+        for (const int numbers : {0, 1, 2}) {
+            const Instance in = generate(kind, n, numbers == 1, 7u, 1000, numbers == 2);
             double tSolve = timedSolve(in);
             if (tSolve >= 0 && tSolve < 0.2)
                 tSolve = fastest([&] { Solve(in.items, in.capacity, never); });
-            std::printf("%-15s %6d %4s %s %s\n", kindName(kind), n, decimals ? "yes" : "no",
-                        cell(tSolve).c_str(), compare.cells(in, tSolve).c_str());
+            std::printf("%-16s %6d %5s %s %s\n", kindName(kind), n,
+                        std::array{"no", "yes", "1e-3"}[numbers], cell(tSolve).c_str(),
+                        compare.cells(in, tSolve).c_str());
         }
     }
 

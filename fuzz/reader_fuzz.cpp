@@ -1,7 +1,9 @@
 // Fuzzes the problem reader. Every problem it accepts must be sound, and on small problems the
-// search must agree exactly with the plain enumeration.
+// search must agree exactly with the plain enumeration. Each exact value must agree with its
+// double.
 
 #include "chart.h"
+#include "decimal.h"
 #include "enumerator.h"
 #include "problem.h"
 #include "search.h"
@@ -26,6 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TItem& item : items)
         if (item.Weight == 0 || !std::isfinite(item.Weight) || !std::isfinite(item.Price) ||
             !std::isfinite(item.Price / item.Weight))
+            std::abort();
+    // Each exact value, rounded to a double, is the double read; a whole number's exact value
+    // is the double's own.
+    const auto agrees = [](const Decimal& exact, double value) {
+        const std::string digits = (exact.negative ? "-" : "") + exact.digits;
+        if (exact.digits.empty() ? value != 0 : roundedDecimal(digits, -exact.exponent) != value)
+            return false;
+        return value != std::trunc(value) || std::fabs(value) >= 0x1p53 ||
+               exact == decimalOf(value);
+    };
+    if (!agrees(problem.Exact->capacity, problem.Capacity))
+        std::abort();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!agrees(problem.Exact->weights[i], items[i].Weight) ||
+            !agrees(problem.Exact->prices[i], items[i].Price))
             std::abort();
 
     if (items.size() <= 12) {

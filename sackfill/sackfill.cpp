@@ -21,7 +21,8 @@ namespace {
 
 const char usage[] = "Usage: sackfill [FILE]         open the window, with FILE loaded\n"
                      "       sackfill --solve FILE   solve FILE and print the result\n"
-                     "       sackfill --solve -      solve the problem on standard input\n";
+                     "       sackfill --solve -      solve the problem on standard input\n"
+                     "Totals are compared exactly as the decimals written in the file.\n";
 
 // Solves the problem in path ("-": standard input) and prints the summary, one line per line
 // of the summary box.
