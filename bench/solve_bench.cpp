@@ -62,35 +62,34 @@ struct Instance {
 // gets three random decimals; with thousandths, every coefficient is divided by 1000.
 Instance generate(Kind kind, int n, bool decimals, unsigned seed, int range = 1000,
                   bool thousandths = false) {
+    // Coefficients in units of 1/unit, divided once at the end: decimals as a user writes them.
+    const long unit = decimals ? 1000 : 1;
     std::mt19937 random(seed);
-    const auto draw = [&](int low, int high) {
-        const double v = std::uniform_int_distribution(low, high)(random);
-        return decimals ? v + std::uniform_int_distribution(0, 999)(random) / 1000.0 : v;
+    const auto draw = [&](long low, long high) {
+        return std::uniform_int_distribution<long>(low * unit, high * unit + unit - 1)(random);
     };
-    Instance instance{{}, 0};
-    double total = 0;
+    std::vector<std::pair<long, long>> whole;
+    long total = 0;
     for (int i = 0; i < n; ++i) {
-        double w = draw(1, range);
-        double p = w;
+        long w = draw(1, range);
+        long p = w;
         if (kind == Kind::Uncorrelated)
             p = draw(1, range);
         else if (kind == Kind::Weak)
-            p = std::max(1.0, w + draw(-range / 10, range / 10));
+            p = std::max(unit, w + draw(-range / 10, range / 10));
         else if (kind == Kind::Strong)
-            p = w + range / 10;
+            p = w + range / 10 * unit;
         else if (kind == Kind::Almost)
-            p = w + range / 10 + draw(-range / 500, range / 500);
+            p = w + range / 10 * unit + draw(-range / 500, range / 500);
         else if (kind == Kind::Inverse)
-            w = p + range / 10;
-        instance.items.push_back({w, p});
+            w = p + range / 10 * unit;
+        whole.push_back({w, p});
         total += w;
     }
-    instance.capacity = decimals ? std::round(total / 2 * 1000) / 1000 : std::floor(total / 2);
-    if (thousandths) {
-        for (TItem& item : instance.items)
-            item = {item.Weight / 1000, item.Price / 1000};
-        instance.capacity /= 1000;
-    }
+    const double divisor = double(unit) * (thousandths ? 1000 : 1);
+    Instance instance{{}, double(total / 2) / divisor};
+    for (const auto& [w, p] : whole)
+        instance.items.push_back({double(w) / divisor, double(p) / divisor});
     return instance;
 }
 

@@ -105,11 +105,16 @@ ExactNumbers exactNumbersOf(const std::vector<TItem>& items, double capacity) {
     return numbers;
 }
 
-std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
+long long decimalsNeeded(const ExactNumbers& numbers) {
     long long decimals = 0;
     for (const auto* list : {&numbers.weights, &numbers.prices})
         for (const Decimal& d : *list)
             decimals = std::max(decimals, decimalsOf(d));
+    return decimals;
+}
+
+std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
+    const long long decimals = decimalsNeeded(numbers);
     // 10^decimals must leave room for at least one digit below 2^53.
     if (decimals > 15)
         return std::nullopt;

@@ -38,6 +38,9 @@ struct ExactNumbers {
     Decimal capacity;
 };
 
+// The decimals the weights and prices need at most: times 10 to that power they are all whole.
+long long decimalsNeeded(const ExactNumbers& numbers);
+
 // The exact numbers of items and capacity given as doubles: the shortest decimal of each.
 ExactNumbers exactNumbersOf(const std::vector<TItem>& items, double capacity);
 

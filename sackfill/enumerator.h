@@ -74,10 +74,7 @@ struct WholeNumbers {
 
     WholeNumbers(const std::vector<TItem>& items, double capacity) {
         const ExactNumbers numbers = exactNumbersOf(items, capacity);
-        for (const auto* list : {&numbers.weights, &numbers.prices})
-            for (const Decimal& d : *list)
-                if (!d.digits.empty())
-                    decimals = std::max(decimals, -d.exponent);
+        decimals = decimalsNeeded(numbers);
         for (std::size_t i = 0; i < items.size(); ++i) {
             weights.push_back(scaled(numbers.weights[i]));
             prices.push_back(scaled(numbers.prices[i]));
@@ -115,9 +112,28 @@ class Enumerator {
     SearchResult run() {
         mpz_class bestPrice;
         SearchResult result;
-        result.Selection =
-            BasicEnumerator<mpz_class>(m_numbers.weights, m_numbers.prices, m_numbers.capacity)
-                .run(bestPrice);
+        // In 64-bit whole numbers where every sum fits them (much faster), else in GMP's.
+        mpz_class magnitudes = abs(m_numbers.capacity);
+        for (std::size_t i = 0; i < m_numbers.weights.size(); ++i)
+            magnitudes += abs(m_numbers.weights[i]) + abs(m_numbers.prices[i]);
+        if (magnitudes < mpz_class(1) << 62) {
+            const auto narrow = [](const std::vector<mpz_class>& values) {
+                std::vector<long> out;
+                for (const mpz_class& v : values)
+                    out.push_back(v.get_si());
+                return out;
+            };
+            long best = 0;
+            result.Selection =
+                BasicEnumerator<long>(narrow(m_numbers.weights), narrow(m_numbers.prices),
+                                      m_numbers.capacity.get_si())
+                    .run(best);
+            bestPrice = best;
+        } else {
+            result.Selection =
+                BasicEnumerator<mpz_class>(m_numbers.weights, m_numbers.prices, m_numbers.capacity)
+                    .run(bestPrice);
+        }
         result.BestPrice = roundedDecimal(bestPrice.get_str(), m_numbers.decimals);
         return result;
     }

@@ -111,11 +111,7 @@ SearchResult enumerate(const std::vector<TItem>& items, double capacity,
 // The plain enumeration in exact whole numbers of any size, for problems whose numbers have
 // too many digits, or too far apart, for the whole numbers of a double.
 SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested) {
-    long long decimals = 0;
-    for (const auto* list : {&numbers.weights, &numbers.prices})
-        for (const Decimal& d : *list)
-            if (!d.digits.empty())
-                decimals = std::max(decimals, -d.exponent);
+    const long long decimals = decimalsNeeded(numbers);
     std::vector<mpz_class> weights;
     std::vector<mpz_class> prices;
     for (std::size_t i = 0; i < numbers.weights.size(); ++i) {

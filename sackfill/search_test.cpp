@@ -311,26 +311,26 @@ TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
     for (const int n : {20, 22, 24}) {
         for (int kind = 0; kind < 4; ++kind) {
             for (const bool decimals : {false, true}) {
+                // Whole numbers, or thousandths: decimals as a user writes them.
+                const int unit = decimals ? 1000 : 1;
                 std::vector<TItem> items;
-                double total = 0;
+                int total = 0;
                 const auto draw = [&](int low, int high) {
-                    const double v = std::uniform_int_distribution(low, high)(random);
-                    return decimals ? v + std::uniform_int_distribution(0, 999)(random) / 1000.0
-                                    : v;
+                    return std::uniform_int_distribution(low * unit, high * unit)(random);
                 };
                 for (int i = 0; i < n; ++i) {
-                    const double w = draw(1, 100);
-                    double p = w; // subset sum
+                    const int w = draw(1, 100);
+                    int p = w; // subset sum
                     if (kind == 0)
                         p = draw(1, 100); // uncorrelated
                     if (kind == 1)
-                        p = std::max(1.0, w + draw(-10, 10)); // weakly correlated
+                        p = std::max(unit, w + draw(-10, 10)); // weakly correlated
                     if (kind == 2)
-                        p = w + 10; // strongly correlated
-                    items.push_back({w, p});
+                        p = w + 10 * unit; // strongly correlated
+                    items.push_back({double(w) / unit, double(p) / unit});
                     total += w;
                 }
-                const double capacity = std::floor(total / 2);
+                const double capacity = double(total / 2) / unit;
                 const SearchResult expected = Enumerator(items, capacity).run();
                 for (const auto method : allMethods) {
                     const SearchResult actual = solveWith(method, items, capacity);
@@ -459,20 +459,21 @@ TEST(Search, DeepestCombinationNeedsNoThreadStack) {
 
 TEST(Search, StopsAtRandomMomentsYieldValidResults) {
     std::mt19937 random(3);
-    // A negative weight leaves the enumeration; real-valued correlated items keep the branch
-    // and bound busy for seconds.
+    // A negative weight leaves the enumeration; correlated items with three decimals keep the
+    // branch and bound busy for seconds.
     std::vector<TItem> enumerated{{-1, 1}};
     std::vector<TItem> bounded;
-    double total = 0;
+    int total = 0; // in thousandths
     for (int i = 0; i < 3000; ++i) {
-        const double w = std::uniform_int_distribution(1000, 100000)(random) / 1000.0;
+        const int w = std::uniform_int_distribution(1000, 100000)(random);
         if (i < 39)
-            enumerated.push_back({w, std::uniform_int_distribution(1, 100)(random) + 0.5});
-        bounded.push_back({w, w + std::uniform_int_distribution(-10000, 10000)(random) / 1000.0});
+            enumerated.push_back({w / 1000.0, std::uniform_int_distribution(1, 100)(random) + 0.5});
+        bounded.push_back(
+            {w / 1000.0, (w + std::uniform_int_distribution(-10000, 10000)(random)) / 1000.0});
         total += w;
     }
-    const std::pair<const std::vector<TItem>*, double> problems[] = {{&enumerated, 1000},
-                                                                     {&bounded, total / 2}};
+    const std::pair<const std::vector<TItem>*, double> problems[] = {
+        {&enumerated, 1000}, {&bounded, total / 2 / 1000.0}};
     double slowestStop = 0;
     for (const auto& [items, capacity] : problems) {
         for (int round = 0; round < 20; ++round) {
