@@ -1,5 +1,6 @@
 #include "chart.h"
 
+#include "decimal.h"
 #include "texts.h"
 
 #include <algorithm>
@@ -71,10 +72,13 @@ std::string chartTip(const std::vector<TItem>& items, const std::vector<ChartBar
                "\nCena za jednotku hmotnosti: " +
                generalText(item.Price / item.Weight, decimalPoint);
     }
-    double used = 0;
-    for (const ChartBar& bar : bars)
-        used += items.at(bar.index).Weight;
-    const double left = capacity - used;
+    // Exactly, as the search compares totals: 0.3 less 0.1 and 0.2 leaves 0.
+    std::vector<Decimal> terms{decimalOf(capacity)};
+    for (const ChartBar& bar : bars) {
+        terms.push_back(decimalOf(items.at(bar.index).Weight));
+        terms.back().negative = !terms.back().negative && !terms.back().digits.empty();
+    }
+    const double left = exactSum(terms);
     // The general format has no form for an overflow; rather no tip than a wrong number.
     if (!std::isfinite(left))
         return {};

@@ -114,6 +114,12 @@ TEST(Chart, Tips) {
         SCOPED_TRACE(c.y);
         EXPECT_EQ(chartTip(items, c.bars, 10.5, 415, c.y, c.decimalPoint), c.tip);
     }
+
+    // The capacity left is exact: 0.35 less 0.1 and 0.2 is 0.05, though the doubles of 0.1 and
+    // 0.2 add up to more than 0.3.
+    const Problem tenths = problemOf({{0.1, 1}, {0.2, 1}}, 10, 10);
+    const auto bars35 = chartBars(tenths, {0, 1}, 0.35, 415);
+    EXPECT_EQ(chartTip(*tenths.Items, bars35, 0.35, 415, 0, ","), "Volná kapacita: 0,05");
 }
 
 } // namespace

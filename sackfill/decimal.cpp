@@ -177,3 +177,13 @@ mpz_class scaledExactly(const Decimal& d, long long decimals) {
     mpz_fdiv_q(quotient.get_mpz_t(), value.get_mpz_t(), power.get_mpz_t());
     return quotient;
 }
+
+double exactSum(const std::vector<Decimal>& terms) {
+    long long decimals = 0;
+    for (const Decimal& d : terms)
+        decimals = std::max(decimals, decimalsOf(d));
+    mpz_class total = 0;
+    for (const Decimal& d : terms)
+        total += scaledExactly(d, decimals);
+    return roundedDecimal(total.get_str(), decimals);
+}

@@ -63,3 +63,6 @@ double roundedDecimal(std::string_view digits, long long decimals);
 
 // d x 10^decimals rounded down, as a whole number of any size.
 mpz_class scaledExactly(const Decimal& d, long long decimals);
+
+// The exact sum of decimals, rounded once to the nearest double.
+double exactSum(const std::vector<Decimal>& terms);
