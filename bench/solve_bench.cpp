@@ -275,19 +275,24 @@ int main(int argc, char** argv) {
     const Kind allKinds[] = {Kind::Uncorrelated, Kind::Weak,   Kind::Strong,
                              Kind::Inverse,      Kind::Almost, Kind::SubsetSum};
 
+    // Solve's time and the plain enumeration's (in doubles, where these problems' sums are
+    // exact), their ratio, and whether the results differ.
+    const auto againstEnumeration = [&](const Instance& in) {
+        SearchResult fast, plain;
+        const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
+        const double tPlain = seconds([&] { plain = enumerateInDoubles(in.items, in.capacity); });
+        const bool same = fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%10.1f", tPlain / tFast);
+        return cell(tFast) + " " + cell(tPlain) + " " + ratio + (same ? "" : "  RESULTS DIFFER");
+    };
+
     std::printf("Solve against the plain enumeration (seconds; coefficients up to 1000)\n");
     std::printf("%-15s %3s %10s %10s %10s\n", "class", "n", "Solve", "enumerate", "ratio");
     for (const Kind kind : kinds) {
         for (const int n : {20, 24, 28}) {
-            const Instance in = generate(kind, n, false, 1000u + n);
-            SearchResult fast, plain;
-            const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
-            const double tPlain =
-                seconds([&] { plain = enumerateInDoubles(in.items, in.capacity); });
-            const bool same =
-                fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
-            std::printf("%-15s %3d %s %s %10.0f%s\n", kindName(kind), n, cell(tFast).c_str(),
-                        cell(tPlain).c_str(), tPlain / tFast, same ? "" : "  RESULTS DIFFER");
+            std::printf("%-15s %3d %s\n", kindName(kind), n,
+                        againstEnumeration(generate(kind, n, false, 1000u + n)).c_str());
         }
     }
 
@@ -305,16 +310,9 @@ int main(int argc, char** argv) {
                     identical ? TItem{60.5, 7.3}
                               : TItem{std::uniform_int_distribution(501, 999)(random) / 10.0,
                                       std::uniform_int_distribution(1, 1000)(random) / 10.0});
-            SearchResult fast, plain;
-            const double tFast = fastest([&] { fast = Solve(in.items, in.capacity, never); });
-            const double tPlain =
-                seconds([&] { plain = enumerateInDoubles(in.items, in.capacity); });
-            const bool same =
-                fast.Selection == plain.Selection && fast.BestPrice == plain.BestPrice;
-            std::printf("%-24s %6d %s %s %10.1f%s\n",
+            std::printf("%-24s %6d %s\n",
                         identical ? "identical 60.5, 7.3" : "weights 50.1 to 99.9", n,
-                        cell(tFast).c_str(), cell(tPlain).c_str(), tPlain / tFast,
-                        same ? "" : "  RESULTS DIFFER");
+                        againstEnumeration(in).c_str());
         }
     }
 
