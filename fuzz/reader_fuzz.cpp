@@ -38,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return value != std::trunc(value) || std::fabs(value) >= 0x1p53 ||
                exact == decimalOf(value);
     };
-    if (!agrees(problem.Exact->capacity, problem.Capacity))
+    const ExactNumbers exact =
+        problem.Exact ? *problem.Exact : exactNumbersOf(items, problem.Capacity);
+    if (!agrees(exact.capacity, problem.Capacity))
         std::abort();
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (!agrees(problem.Exact->weights[i], items[i].Weight) ||
-            !agrees(problem.Exact->prices[i], items[i].Price))
+        if (!agrees(exact.weights[i], items[i].Weight) || !agrees(exact.prices[i], items[i].Price))
             std::abort();
 
     if (items.size() <= 12) {

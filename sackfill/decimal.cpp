@@ -22,24 +22,19 @@ std::optional<double> scaledDown(const Decimal& d, long long decimals) {
     if (d.digits.empty())
         return 0.0;
     const long long shift = d.exponent + decimals;
-    // Digits before the point after the shift; 16 digits or more are at least 10^15.
+    // Digits before the point after the shift; 17 or more make at least 10^16, past 2^53.
     const long long whole = static_cast<long long>(d.digits.size()) + shift;
     if (whole > 16)
         return std::nullopt;
-    double magnitude = 0;
-    bool dropped = false;
-    if (whole > 0) {
-        std::string text = d.digits.substr(0, static_cast<std::size_t>(whole));
-        text.append(static_cast<std::size_t>(std::max(0LL, shift)), '0');
-        std::int64_t value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        magnitude = static_cast<double>(value);
-        if (magnitude >= exactLimit)
-            return std::nullopt;
-        dropped = static_cast<long long>(d.digits.size()) > whole;
-    } else {
-        dropped = true;
-    }
+    // The digits before the point, zeros past the last one.
+    std::int64_t value = 0;
+    for (long long k = 0; k < whole; ++k)
+        value = value * 10 +
+                (k < static_cast<long long>(d.digits.size()) ? d.digits[std::size_t(k)] - '0' : 0);
+    const double magnitude = static_cast<double>(value);
+    if (magnitude >= exactLimit)
+        return std::nullopt;
+    const bool dropped = static_cast<long long>(d.digits.size()) > std::max(whole, 0LL);
     if (!d.negative)
         return magnitude;
     return -magnitude - (dropped ? 1 : 0);
@@ -113,19 +108,28 @@ long long decimalsNeeded(const ExactNumbers& numbers) {
     return decimals;
 }
 
-std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
-    const long long decimals = decimalsNeeded(numbers);
+namespace {
+
+// The scaled problem of n items whose weights and prices weightOf(i) and priceOf(i) give as
+// decimals. They are asked for twice, once for the decimals needed and once for the values, so
+// that nothing per number is kept.
+template <typename WeightOf, typename PriceOf>
+std::optional<ScaledProblem> scaleWith(std::size_t n, WeightOf weightOf, PriceOf priceOf,
+                                       const Decimal& capacity) {
+    long long decimals = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        decimals = std::max({decimals, decimalsOf(weightOf(i)), decimalsOf(priceOf(i))});
     // 10^decimals must leave room for at least one digit below 2^53.
     if (decimals > 15)
         return std::nullopt;
     ScaledProblem scaled;
     scaled.decimals = static_cast<int>(decimals);
-    scaled.items.resize(numbers.weights.size());
+    scaled.items.resize(n);
     double totalWeight = 0;
     double totalPrice = 0;
-    for (std::size_t i = 0; i < numbers.weights.size(); ++i) {
-        const auto weight = scaledDown(numbers.weights[i], decimals);
-        const auto price = scaledDown(numbers.prices[i], decimals);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto weight = scaledDown(weightOf(i), decimals);
+        const auto price = scaledDown(priceOf(i), decimals);
         if (!weight || !price)
             return std::nullopt;
         // Each magnitude is below 2^53, so these sums are exact until they pass it.
@@ -137,13 +141,26 @@ std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
     }
     // Every prefix of every selection weighs between -totalWeight and totalWeight, so a
     // capacity beyond either end acts as that end.
-    const Decimal& c = numbers.capacity;
-    const auto capacity = scaledDown(c, decimals);
-    if (capacity)
-        scaled.capacity = std::clamp(*capacity, -totalWeight - 1, totalWeight);
+    const auto room = scaledDown(capacity, decimals);
+    if (room)
+        scaled.capacity = std::clamp(*room, -totalWeight - 1, totalWeight);
     else
-        scaled.capacity = c.negative ? -totalWeight - 1 : totalWeight;
+        scaled.capacity = capacity.negative ? -totalWeight - 1 : totalWeight;
     return scaled;
+}
+
+} // namespace
+
+std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
+    return scaleWith(
+        numbers.weights.size(), [&](std::size_t i) -> const Decimal& { return numbers.weights[i]; },
+        [&](std::size_t i) -> const Decimal& { return numbers.prices[i]; }, numbers.capacity);
+}
+
+std::optional<ScaledProblem> scaleToWholeNumbers(const std::vector<TItem>& items, double capacity) {
+    return scaleWith(
+        items.size(), [&](std::size_t i) { return decimalOf(items[i].Weight); },
+        [&](std::size_t i) { return decimalOf(items[i].Price); }, decimalOf(capacity));
 }
 
 double roundedDecimal(std::string_view digits, long long decimals) {

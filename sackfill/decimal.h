@@ -54,8 +54,10 @@ struct ScaledProblem {
 };
 
 // The scaled problem, when every scaled weight and price is a whole number and the totals of
-// their magnitudes are below 2^53, so that every sum is exact.
+// their magnitudes are below 2^53, so that every sum is exact; of exact numbers, or of doubles
+// taken as their shortest decimals (without keeping a decimal per number).
 std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers);
+std::optional<ScaledProblem> scaleToWholeNumbers(const std::vector<TItem>& items, double capacity);
 
 // digits x 10^-decimals (digits an optional "-" and decimal digits) rounded once to the nearest
 // double.

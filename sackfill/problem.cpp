@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,12 +157,26 @@ double ratio(const TItem& item) {
     return r;
 }
 
-// The next real number as a double, and its exact value as written. A number too small for a
-// double reads as 0, exactly.
-double readReal(Tokenizer& tokens, Decimal& exact) {
+// The significant digits of a valid real number token, leading and trailing zeros left out.
+std::size_t significantDigits(std::string_view token) {
+    const std::string_view mantissa = token.substr(0, token.find_first_of("eE"));
+    std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return 0;
+    const std::size_t last = mantissa.find_last_of("123456789");
+    const std::size_t point = mantissa.find('.');
+    return last - first + 1 - (point > first && point < last ? 1 : 0);
+}
+
+// Reads the next real number. Up to 15 significant digits a number is the shortest decimal of
+// its double, so the double says it all; a longer one is also kept, exactly as written, in
+// longer (a number too small for a double then reads as exactly 0).
+double readReal(Tokenizer& tokens, std::vector<std::pair<std::size_t, Decimal>>& longer,
+                std::size_t place) {
     const std::string token = requireToken(tokens);
     const double value = parseReal(token);
-    exact = value == 0 ? Decimal{} : decimalFromText(token);
+    if (significantDigits(token) > 15)
+        longer.emplace_back(place, value == 0 ? Decimal{} : decimalFromText(token));
     return value;
 }
 
@@ -175,18 +191,18 @@ Problem readProblem(std::istream& in) {
         throw ProblemError(Reason::BadCount, "the item count is outside 1 to 65535");
 
     Problem problem;
-    auto exact = std::make_shared<ExactNumbers>();
-    problem.Capacity = readReal(tokens, exact->capacity);
+    // The numbers a double does not hold exactly, by place: 0 the capacity, then the weight
+    // and the price of each item in turn.
+    std::vector<std::pair<std::size_t, Decimal>> longer;
+    problem.Capacity = readReal(tokens, longer, 0);
     std::vector<TItem> items(static_cast<std::size_t>(*count));
-    exact->weights.resize(items.size());
-    exact->prices.resize(items.size());
     // The search and the result add prices and weights up: totals that overflow a double would
     // show a wrong price, so such a problem is refused here.
     double positivePrices = 0;
     double absoluteWeights = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].Weight = readReal(tokens, exact->weights[i]);
-        items[i].Price = readReal(tokens, exact->prices[i]);
+        items[i].Weight = readReal(tokens, longer, 1 + 2 * i);
+        items[i].Price = readReal(tokens, longer, 2 + 2 * i);
         const double r = ratio(items[i]);
         if (i == 0 || r > problem.MaxRatio)
             problem.MaxRatio = r;
@@ -197,7 +213,16 @@ Problem readProblem(std::istream& in) {
         if (!std::isfinite(positivePrices) || !std::isfinite(absoluteWeights))
             throw ProblemError(Reason::BadTotal, "the total price or weight overflows");
     }
+    if (!longer.empty()) {
+        auto exact = std::make_shared<ExactNumbers>(exactNumbersOf(items, problem.Capacity));
+        for (auto& [place, value] : longer) {
+            Decimal& slot = place == 0       ? exact->capacity
+                            : place % 2 == 1 ? exact->weights[(place - 1) / 2]
+                                             : exact->prices[(place - 2) / 2];
+            slot = std::move(value);
+        }
+        problem.Exact = std::move(exact);
+    }
     problem.Items = std::make_shared<const std::vector<TItem>>(std::move(items));
-    problem.Exact = std::move(exact);
     return problem;
 }

@@ -23,8 +23,8 @@ struct ExactNumbers;
 // A loaded knapsack problem. The ratios are Price / Weight over all items.
 struct Problem {
     TSeznam Items = std::make_shared<const std::vector<TItem>>();
-    // The numbers exactly as the file wrote them; without them, the search takes each double
-    // as its shortest decimal.
+    // The numbers exactly as the file wrote them, where one has more significant digits than
+    // a double holds (16 or more); otherwise none, and each double is its shortest decimal.
     std::shared_ptr<const ExactNumbers> Exact;
     double Capacity = 0;
     double MinRatio = 0;

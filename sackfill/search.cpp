@@ -952,30 +952,49 @@ SearchLimits SearchLimits::defaults(std::size_t n) {
     return limits;
 }
 
-SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
-                       const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+namespace {
+
+// Runs solve and sets the result's Elapsed to the time it took.
+template <typename Solver> SearchResult timed(Solver solve) {
     const auto start = std::chrono::steady_clock::now();
-    SearchResult result;
-    // The search runs on the numbers times a power of ten, where every sum of doubles is
-    // exact; its price is then the exact total of the chosen items, rounded once.
-    if (const auto scaled = scaleToWholeNumbers(numbers)) {
-        result = solveWithoutTiming(method, scaled->items, scaled->capacity, stopRequested, limits);
-        std::int64_t total = 0;
-        for (const auto i : result.Selection)
-            total += static_cast<std::int64_t>(scaled->items[i].Price);
-        result.BestPrice = roundedDecimal(std::to_string(total), scaled->decimals);
-    } else {
-        result = enumerateExactly(numbers, stopRequested);
-    }
+    SearchResult result = solve();
     const std::chrono::duration<double, std::ratio<86400>> elapsed =
         std::chrono::steady_clock::now() - start;
     result.Elapsed = elapsed.count();
     return result;
 }
 
+// Solves the problem times a power of ten, where every sum of doubles is exact; the price is
+// then the exact total of the chosen items, rounded once.
+SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
+                         const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    SearchResult result =
+        solveWithoutTiming(method, scaled.items, scaled.capacity, stopRequested, limits);
+    std::int64_t total = 0;
+    for (const auto i : result.Selection)
+        total += static_cast<std::int64_t>(scaled.items[i].Price);
+    result.BestPrice = roundedDecimal(std::to_string(total), scaled.decimals);
+    return result;
+}
+
+} // namespace
+
+SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    return timed([&] {
+        if (const auto scaled = scaleToWholeNumbers(numbers))
+            return solveScaled(method, *scaled, stopRequested, limits);
+        return enumerateExactly(numbers, stopRequested);
+    });
+}
+
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    return SolveWith(method, exactNumbersOf(items, capacity), stopRequested, limits);
+    return timed([&] {
+        if (const auto scaled = scaleToWholeNumbers(items, capacity))
+            return solveScaled(method, *scaled, stopRequested, limits);
+        return enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
+    });
 }
 
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
