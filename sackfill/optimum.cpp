@@ -138,21 +138,22 @@ Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
     return lowest;
 }
 
-} // namespace
+bool higherRatio(const IntegerItem& a, const IntegerItem& b) {
+    return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
+}
 
-std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
-                                         const std::atomic<bool>& stopRequested,
-                                         std::size_t stateLimit) {
+// The state search over order: the items that can be in a best selection (price above 0,
+// fitting on their own), by decreasing price per weight. With a target, it looks only for a
+// selection worth at least the target: it starts as if one worth target - 1 were known, so
+// that every state that cannot reach the target is dropped at once, and it ends at the first
+// selection that reaches it. The result is then target - 1 when none does, and at least target
+// when one does.
+std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std::int64_t capacity,
+                                        const std::atomic<bool>& stopRequested,
+                                        std::size_t stateLimit,
+                                        std::optional<std::int64_t> target) {
     if (stopRequested.load(std::memory_order_relaxed))
         return std::nullopt;
-    // Items that cost price or do not fit on their own are never in a best selection.
-    std::vector<IntegerItem> order;
-    for (const IntegerItem& item : items)
-        if (item.Price > 0 && item.Weight <= capacity)
-            order.push_back(item);
-    std::sort(order.begin(), order.end(), [](const IntegerItem& a, const IntegerItem& b) {
-        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
-    });
     const std::size_t m = order.size();
 
     std::size_t breakItem = 0;
@@ -163,7 +164,7 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         price += order[breakItem].Price;
     }
     if (breakItem == m)
-        return price;
+        return target ? std::max(price, *target - 1) : price;
 
     // The greedy selection also takes the later items that still fit.
     std::int64_t best = price;
@@ -174,6 +175,8 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
             best += order[j].Price;
         }
     }
+    if (target)
+        best = std::max(best, *target - 1);
 
     // No selection beats the linear relaxation, rounded down. Once the search grows large it
     // also works out the tighter bound that counts how many items fit. It stops once the best
@@ -214,7 +217,7 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
             states.begin(), states.end(), [&](const State& s) { return s.weight <= capacity; });
         if (fitting != states.begin())
             best = std::max(best, std::prev(fitting)->price);
-        if (best >= upper)
+        if (best >= upper || (target && best >= *target))
             return best;
         std::erase_if(states, [&](const State& s) { return !mayImprove(s); });
         if (states.empty())
@@ -252,4 +255,64 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
             countedItems = true;
         }
     }
+}
+
+// Items that cost price or do not fit on their own are never in a best selection; the others
+// by decreasing price per weight.
+std::vector<IntegerItem> candidates(std::span<const IntegerItem> items, std::int64_t capacity) {
+    std::vector<IntegerItem> order;
+    for (const IntegerItem& item : items)
+        if (item.Price > 0 && item.Weight <= capacity)
+            order.push_back(item);
+    std::sort(order.begin(), order.end(), higherRatio);
+    return order;
+}
+
+} // namespace
+
+std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
+                                         const std::atomic<bool>& stopRequested,
+                                         std::size_t stateLimit) {
+    return stateSearch(candidates(items, capacity), capacity, stopRequested, stateLimit,
+                       std::nullopt);
+}
+
+std::optional<bool> reaches(std::span<const IntegerItem> items, std::int64_t capacity,
+                            std::int64_t target, const std::atomic<bool>& stopRequested,
+                            std::size_t stateLimit) {
+    if (target <= 0)
+        return true;
+    const auto best =
+        stateSearch(candidates(items, capacity), capacity, stopRequested, stateLimit, target);
+    if (!best)
+        return std::nullopt;
+    return *best >= target;
+}
+
+SuffixSearch::SuffixSearch(std::span<const IntegerItem> items) : m_items(items) {
+    m_byRatio.resize(items.size());
+    for (std::uint32_t i = 0; i < items.size(); ++i)
+        m_byRatio[i] = i;
+    std::stable_sort(m_byRatio.begin(), m_byRatio.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return higherRatio(m_items[a], m_items[b]);
+    });
+}
+
+std::optional<bool> SuffixSearch::reaches(std::size_t from, std::int64_t capacity,
+                                          std::int64_t target,
+                                          const std::atomic<bool>& stopRequested,
+                                          std::size_t stateLimit) {
+    if (target <= 0)
+        return true;
+    // The items from `from` on keep the order sorted once for all queries.
+    m_order.clear();
+    for (const std::uint32_t i : m_byRatio) {
+        const IntegerItem& item = m_items[i];
+        if (i >= from && item.Price > 0 && item.Weight <= capacity)
+            m_order.push_back(item);
+    }
+    const auto best = stateSearch(m_order, capacity, stopRequested, stateLimit, target);
+    if (!best)
+        return std::nullopt;
+    return *best >= target;
 }

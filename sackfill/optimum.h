@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 // One item of a knapsack problem in whole numbers.
 struct IntegerItem {
@@ -19,3 +20,26 @@ struct IntegerItem {
 std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
                                          std::size_t stateLimit = std::size_t{1} << 18);
+
+// Whether some selection whose total weight is at most capacity is worth at least target (the
+// empty selection is worth 0), under the same conditions as highestPrice. Faster than comparing
+// highestPrice with the target: states that cannot reach it are dropped from the start, and
+// the search ends at the first selection that does.
+std::optional<bool> reaches(std::span<const IntegerItem> items, std::int64_t capacity,
+                            std::int64_t target, const std::atomic<bool>& stopRequested,
+                            std::size_t stateLimit = std::size_t{1} << 18);
+
+// Whether the items from an index on can make up a target within a capacity, for many queries
+// on the same items: the items are sorted by price per weight once, not for every query.
+class SuffixSearch {
+  public:
+    explicit SuffixSearch(std::span<const IntegerItem> items);
+    std::optional<bool> reaches(std::size_t from, std::int64_t capacity, std::int64_t target,
+                                const std::atomic<bool>& stopRequested,
+                                std::size_t stateLimit = std::size_t{1} << 18);
+
+  private:
+    std::span<const IntegerItem> m_items;
+    std::vector<std::uint32_t> m_byRatio;
+    std::vector<IntegerItem> m_order;
+};

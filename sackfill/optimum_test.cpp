@@ -49,6 +49,41 @@ TEST(HighestPrice, MatchesEverySubsetOnSmallProblems) {
     }
 }
 
+// Whether a target is reachable, for the whole problem and for every suffix of its items,
+// against every subset: targets just below, at and above the highest price, and 0 or below.
+TEST(Reaches, MatchesEverySubsetOnSmallProblems) {
+    std::mt19937_64 random(8);
+    for (int round = 0; round < 1500; ++round) {
+        const int n = std::uniform_int_distribution(0, 11)(random);
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t weight = std::uniform_int_distribution<std::int64_t>(1, 9)(random);
+            const std::int64_t price =
+                round % 3 == 0 ? weight + 3
+                               : std::uniform_int_distribution<std::int64_t>(-2, 6)(random);
+            items.push_back({weight, price});
+            total += weight;
+        }
+        const std::int64_t capacity =
+            std::uniform_int_distribution<std::int64_t>(-1, total + 1)(random);
+        SuffixSearch suffixes(items);
+        for (std::size_t from = 0; from <= items.size(); ++from) {
+            const std::vector<IntegerItem> rest(items.begin() + long(from), items.end());
+            const std::int64_t best = bruteForce(rest, capacity);
+            for (const std::int64_t target : {best - 1, best, best + 1, std::int64_t{0}, -3L}) {
+                const bool expected = best >= target;
+                if (from == 0) {
+                    ASSERT_EQ(reaches(items, capacity, target, never), expected)
+                        << "round " << round << ", target " << target;
+                }
+                ASSERT_EQ(suffixes.reaches(from, capacity, target, never), expected)
+                    << "round " << round << ", from " << from << ", target " << target;
+            }
+        }
+    }
+}
+
 // Larger problems of the standard classes against the dynamic program of the search.
 TEST(HighestPrice, MatchesTheDynamicProgramOnGeneratedClasses) {
     std::mt19937 random(11);

@@ -544,16 +544,17 @@ class BranchAndBound {
             return false;
         std::int64_t room = wholeRoom(m_items, m_capacity);
         std::int64_t needed = static_cast<std::int64_t>(m_reachable);
+        SuffixSearch suffixes(m_whole);
         TBatoh selection;
         for (std::size_t i = 0; i < m_n; ++i) {
             const IntegerItem& item = m_whole[i];
             bool take = item.Weight <= room && m_fixed[i] >= 0;
             if (take && m_fixed[i] == 0) {
-                const auto rest = highestPrice(std::span(m_whole).subspan(i + 1),
-                                               room - item.Weight, m_stop, m_limits.decidingStates);
+                const auto rest = suffixes.reaches(i + 1, room - item.Weight, needed - item.Price,
+                                                   m_stop, m_limits.decidingStates);
                 if (!rest)
                     return false;
-                take = *rest >= needed - item.Price;
+                take = *rest;
             }
             if (take) {
                 selection.push_back(static_cast<std::uint16_t>(i));
