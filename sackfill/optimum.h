@@ -34,12 +34,17 @@ std::optional<bool> reaches(std::span<const IntegerItem> items, std::int64_t cap
 class SuffixSearch {
   public:
     explicit SuffixSearch(std::span<const IntegerItem> items);
+    // Whether the items from `from` on reach target within capacity. When they do, witness
+    // (if given) receives the indices of such a selection in increasing order, or is left
+    // empty when the search cannot tell which.
     std::optional<bool> reaches(std::size_t from, std::int64_t capacity, std::int64_t target,
                                 const std::atomic<bool>& stopRequested,
-                                std::size_t stateLimit = std::size_t{1} << 18);
+                                std::size_t stateLimit = std::size_t{1} << 18,
+                                std::vector<std::size_t>* witness = nullptr);
 
   private:
     std::span<const IntegerItem> m_items;
     std::vector<std::uint32_t> m_byRatio;
     std::vector<IntegerItem> m_order;
+    std::vector<std::size_t> m_orderIndex;
 };
