@@ -10,6 +10,7 @@
 #include "problem.h"
 #include "search.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -83,8 +84,9 @@ Instance generate(Kind kind, int n, long range, unsigned seed) {
     return in;
 }
 
-// Seconds Solve takes, or a negative number when it was stopped at the limit.
-double timedSolve(const Instance& in, double limit) {
+// Seconds Solve takes, or a negative number when it was stopped at the limit; stopWait
+// receives the milliseconds from the stop to Solve's return.
+double timedSolve(const Instance& in, double limit, double& stopWait) {
     std::atomic<bool> stop{false};
     std::promise<void> finished;
     auto done = finished.get_future();
@@ -95,11 +97,12 @@ double timedSolve(const Instance& in, double limit) {
     });
     const bool inTime =
         done.wait_for(std::chrono::duration<double>(limit)) == std::future_status::ready;
+    const auto stopped = std::chrono::steady_clock::now();
     stop = true;
     worker.join();
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return inTime ? s : -1;
+    const auto end = std::chrono::steady_clock::now();
+    stopWait = std::chrono::duration<double, std::milli>(end - stopped).count();
+    return inTime ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
 void writeProblem(const Instance& in, const std::filesystem::path& path) {
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
     for (const char* r : {"1e3", "1e4", "1e5", "1e6", "1e7"})
         std::printf(" %12s", r);
     std::printf("\n");
+    double worstWait = 0;
     for (const Kind kind : kinds) {
         if (!only.empty() && only != kindName(kind))
             continue;
@@ -185,7 +189,9 @@ int main(int argc, char** argv) {
             for (long range = 1000; range <= 10'000'000; range *= 10) {
                 const Instance in = generate(kind, n, range, seed);
                 if (sackfill.empty()) {
-                    const double s = timedSolve(in, limit);
+                    double wait = 0;
+                    const double s = timedSolve(in, limit, wait);
+                    worstWait = std::max(worstWait, wait);
                     if (s < 0)
                         std::printf(" %12s", "over limit");
                     else
@@ -202,5 +208,8 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
     }
+    if (sackfill.empty())
+        std::printf("longest wait from a stop at the limit to Solve's return: %.1f ms\n",
+                    worstWait);
     std::filesystem::remove_all(folder);
 }
