@@ -311,18 +311,6 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
                        std::nullopt);
 }
 
-std::optional<bool> reaches(std::span<const IntegerItem> items, std::int64_t capacity,
-                            std::int64_t target, const std::atomic<bool>& stopRequested,
-                            std::size_t stateLimit) {
-    if (target <= 0)
-        return true;
-    const auto best =
-        stateSearch(candidates(items, capacity), capacity, stopRequested, stateLimit, target);
-    if (!best)
-        return std::nullopt;
-    return *best >= target;
-}
-
 SuffixSearch::SuffixSearch(std::span<const IntegerItem> items) : m_items(items) {
     m_byRatio.resize(items.size());
     for (std::uint32_t i = 0; i < items.size(); ++i)

@@ -21,16 +21,11 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
                                          const std::atomic<bool>& stopRequested,
                                          std::size_t stateLimit = std::size_t{1} << 18);
 
-// Whether some selection whose total weight is at most capacity is worth at least target (the
-// empty selection is worth 0), under the same conditions as highestPrice. Faster than comparing
-// highestPrice with the target: states that cannot reach it are dropped from the start, and
-// the search ends at the first selection that does.
-std::optional<bool> reaches(std::span<const IntegerItem> items, std::int64_t capacity,
-                            std::int64_t target, const std::atomic<bool>& stopRequested,
-                            std::size_t stateLimit = std::size_t{1} << 18);
-
-// Whether the items from an index on can make up a target within a capacity, for many queries
-// on the same items: the items are sorted by price per weight once, not for every query.
+// Whether the items from an index on can make up a target price within a capacity, for many
+// queries on the same items (the items are sorted by price per weight once, not for every
+// query). Weights must be positive, and the totals below 2^62, as for highestPrice. A query
+// drops from the start every partial selection that cannot reach the target, and ends at the
+// first selection that does; it returns nothing after a stop or past stateLimit states.
 class SuffixSearch {
   public:
     explicit SuffixSearch(std::span<const IntegerItem> items);

@@ -75,10 +75,6 @@ TEST(Reaches, MatchesEverySubsetOnSmallProblems) {
             const std::int64_t best = bruteForce(rest, capacity);
             for (const std::int64_t target : {best - 1, best, best + 1, std::int64_t{0}, -3L}) {
                 const bool expected = best >= target;
-                if (from == 0) {
-                    ASSERT_EQ(reaches(items, capacity, target, never), expected)
-                        << "round " << round << ", target " << target;
-                }
                 std::vector<std::size_t> witness{99};
                 ASSERT_EQ(suffixes.reaches(from, capacity, target, never, 1 << 18, &witness),
                           expected)
