@@ -282,9 +282,11 @@ std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std:
         if (states.size() > stateLimit)
             return std::nullopt;
         // The tighter bound costs some 40 passes over the items: worked out only once the
-        // search has done more work than that, so that easy problems never pay for it.
+        // search has done more work than that, so that easy problems never pay for it. A search
+        // for a target works it out sooner: there the bound is what ends the searches whose
+        // answer is no, which deciding in order asks about one item after another.
         work += states.size();
-        if (!countedItems && work > 64 * m) {
+        if (!countedItems && work > (target ? 2 : 64) * m) {
             upper = std::min(upper, cardinalityBound(order, capacity, stopRequested));
             countedItems = true;
         }
