@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -549,19 +550,41 @@ class BranchAndBound {
         // price, when one is known: the items it holds are taken without asking.
         std::vector<char> witness;
         std::vector<std::size_t> found;
+        // The items that could not be taken when their turn came, without those that another
+        // of them dominates (no heavier and worth no less), by price; their weights then rise
+        // with their prices. An item that one of them dominates cannot be taken either: a
+        // completion with it taken, with the items decided since added, would have been one
+        // for the dominating item.
+        std::map<std::int64_t, std::int64_t> refused;
+        const auto dominated = [&](const IntegerItem& item) {
+            const auto it = refused.lower_bound(item.Price);
+            return it != refused.end() && it->second <= item.Weight;
+        };
         TBatoh selection;
         for (std::size_t i = 0; i < m_n; ++i) {
             const IntegerItem& item = m_whole[i];
             const bool inWitness = !witness.empty() && witness[i];
             bool take = item.Weight <= room && m_fixed[i] >= 0;
             if (take && m_fixed[i] == 0 && !inWitness) {
-                const auto rest = suffixes.reaches(i + 1, room - item.Weight, needed - item.Price,
-                                                   m_stop, m_limits.decidingStates, &found);
-                if (!rest)
-                    return false;
-                take = *rest;
-                if (take)
-                    witness = checkedWitness(found, i + 1, room - item.Weight, needed - item.Price);
+                if (dominated(item)) {
+                    take = false;
+                } else {
+                    const auto rest =
+                        suffixes.reaches(i + 1, room - item.Weight, needed - item.Price, m_stop,
+                                         m_limits.decidingStates, &found);
+                    if (!rest)
+                        return false;
+                    take = *rest;
+                    if (take) {
+                        witness =
+                            checkedWitness(found, i + 1, room - item.Weight, needed - item.Price);
+                    } else {
+                        auto it = refused.lower_bound(item.Price);
+                        while (it != refused.begin() && std::prev(it)->second >= item.Weight)
+                            it = refused.erase(std::prev(it));
+                        refused[item.Price] = item.Weight;
+                    }
+                }
             } else if (take != inWitness) {
                 // Decided otherwise than the witness has it: it no longer completes the choice.
                 witness.clear();
