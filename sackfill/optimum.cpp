@@ -16,17 +16,21 @@
 namespace {
 
 __extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 Mask;
+constexpr std::size_t maskBits = 128;
 
 struct State {
     std::int64_t weight;
     std::int64_t price;
+    // Bit k: the k-th item brought into the window is changed (for the first maskBits items).
+    Mask changes;
 };
 
 // Merges the states with the same states changed by an item (weight and price added, or
 // taken away) into out, dropping dominated ones. Both inputs are sorted by weight with rising
 // prices, and so is out.
 void mergeWithChange(const std::vector<State>& states, std::int64_t weight, std::int64_t price,
-                     std::vector<State>& out) {
+                     Mask change, std::vector<State>& out) {
     out.clear();
     const std::size_t n = states.size();
     std::size_t i = 0;
@@ -36,7 +40,8 @@ void mergeWithChange(const std::vector<State>& states, std::int64_t weight, std:
         if (j == n) {
             next = states[i++];
         } else {
-            const State changed{states[j].weight + weight, states[j].price + price};
+            const State changed{states[j].weight + weight, states[j].price + price,
+                                states[j].changes | change};
             if (i < n &&
                 (states[i].weight < changed.weight ||
                  (states[i].weight == changed.weight && states[i].price >= changed.price))) {
@@ -138,21 +143,25 @@ Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
     return lowest;
 }
 
-} // namespace
+bool higherRatio(const IntegerItem& a, const IntegerItem& b) {
+    return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
+}
 
-std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
-                                         const std::atomic<bool>& stopRequested,
-                                         std::size_t stateLimit) {
+// The state search over order: the items that can be in a best selection (price above 0,
+// fitting on their own), by decreasing price per weight. With a target, it looks only for a
+// selection worth at least the target: it starts as if one worth target - 1 were known, so
+// that every state that cannot reach the target is dropped at once, and it ends at the first
+// selection that reaches it. The result is then target - 1 when none does, and at least target
+// when one does; witness, when given, then receives the places in order of the items of such a
+// selection, or stays empty when the window grew too wide to tell.
+std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std::int64_t capacity,
+                                        const std::atomic<bool>& stopRequested,
+                                        std::size_t stateLimit, std::optional<std::int64_t> target,
+                                        std::vector<std::size_t>* witness = nullptr) {
+    if (witness)
+        witness->clear();
     if (stopRequested.load(std::memory_order_relaxed))
         return std::nullopt;
-    // Items that cost price or do not fit on their own are never in a best selection.
-    std::vector<IntegerItem> order;
-    for (const IntegerItem& item : items)
-        if (item.Price > 0 && item.Weight <= capacity)
-            order.push_back(item);
-    std::sort(order.begin(), order.end(), [](const IntegerItem& a, const IntegerItem& b) {
-        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
-    });
     const std::size_t m = order.size();
 
     std::size_t breakItem = 0;
@@ -163,17 +172,29 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         price += order[breakItem].Price;
     }
     if (breakItem == m)
-        return price;
+        return target ? std::max(price, *target - 1) : price;
 
     // The greedy selection also takes the later items that still fit.
     std::int64_t best = price;
     std::int64_t spare = capacity - weight;
+    std::vector<std::size_t> laterItems;
     for (std::size_t j = breakItem + 1; j < m; ++j) {
         if (order[j].Weight <= spare) {
             spare -= order[j].Weight;
             best += order[j].Price;
+            laterItems.push_back(j);
         }
     }
+    if (target && best >= *target) {
+        if (witness) {
+            for (std::size_t k = 0; k < breakItem; ++k)
+                witness->push_back(k);
+            witness->insert(witness->end(), laterItems.begin(), laterItems.end());
+        }
+        return best;
+    }
+    if (target)
+        best = std::max(best, *target - 1);
 
     // No selection beats the linear relaxation, rounded down. Once the search grows large it
     // also works out the tighter bound that counts how many items fit. It stops once the best
@@ -187,7 +208,8 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
     // on are left.
     std::size_t first = breakItem;
     std::size_t last = breakItem;
-    std::vector<State> states{{weight, price}};
+    std::vector<State> states{{weight, price, 0}};
+    std::vector<std::size_t> changed; // the places of the items brought into the window, in turn
     std::vector<State> merged;
 
     // A state that fits can only gain by adding items from last on, at no more than their
@@ -212,9 +234,22 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         // Prices rise with weights, so the last state that fits is the best one.
         const auto fitting = std::partition_point(
             states.begin(), states.end(), [&](const State& s) { return s.weight <= capacity; });
-        if (fitting != states.begin())
-            best = std::max(best, std::prev(fitting)->price);
-        if (best >= upper)
+        if (fitting != states.begin() && std::prev(fitting)->price > best) {
+            const State& top = *std::prev(fitting);
+            best = top.price;
+            // The greedy items before the break item with the state's changes flipped.
+            if (witness && target && best >= *target && changed.size() <= maskBits) {
+                std::vector<char> taken(m, 0);
+                std::fill(taken.begin(), taken.begin() + static_cast<long>(breakItem), 1);
+                for (std::size_t k = 0; k < changed.size(); ++k)
+                    if (top.changes >> k & 1)
+                        taken[changed[k]] ^= 1;
+                for (std::size_t k = 0; k < m; ++k)
+                    if (taken[k])
+                        witness->push_back(k);
+            }
+        }
+        if (best >= upper || (target && best >= *target))
             return best;
         std::erase_if(states, [&](const State& s) { return !mayImprove(s); });
         if (states.empty())
@@ -240,16 +275,79 @@ std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std
         }
         if (!item)
             continue;
-        mergeWithChange(states, sign * item->Weight, sign * item->Price, merged);
+        const Mask change = changed.size() < maskBits ? Mask{1} << changed.size() : 0;
+        changed.push_back(static_cast<std::size_t>(item - order.data()));
+        mergeWithChange(states, sign * item->Weight, sign * item->Price, change, merged);
         states.swap(merged);
         if (states.size() > stateLimit)
             return std::nullopt;
         // The tighter bound costs some 40 passes over the items: worked out only once the
-        // search has done more work than that, so that easy problems never pay for it.
+        // search has done more work than that, so that easy problems never pay for it. A search
+        // for a target works it out sooner: there the bound is what ends the searches whose
+        // answer is no, which deciding in order asks about one item after another.
         work += states.size();
-        if (!countedItems && work > 64 * m) {
+        if (!countedItems && work > (target ? 2 : 64) * m) {
             upper = std::min(upper, cardinalityBound(order, capacity, stopRequested));
             countedItems = true;
         }
     }
+}
+
+// Items that cost price or do not fit on their own are never in a best selection; the others
+// by decreasing price per weight.
+std::vector<IntegerItem> candidates(std::span<const IntegerItem> items, std::int64_t capacity) {
+    std::vector<IntegerItem> order;
+    for (const IntegerItem& item : items)
+        if (item.Price > 0 && item.Weight <= capacity)
+            order.push_back(item);
+    std::sort(order.begin(), order.end(), higherRatio);
+    return order;
+}
+
+} // namespace
+
+std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
+                                         const std::atomic<bool>& stopRequested,
+                                         std::size_t stateLimit) {
+    return stateSearch(candidates(items, capacity), capacity, stopRequested, stateLimit,
+                       std::nullopt);
+}
+
+SuffixSearch::SuffixSearch(std::span<const IntegerItem> items) : m_items(items) {
+    m_byRatio.resize(items.size());
+    for (std::uint32_t i = 0; i < items.size(); ++i)
+        m_byRatio[i] = i;
+    std::stable_sort(m_byRatio.begin(), m_byRatio.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return higherRatio(m_items[a], m_items[b]);
+    });
+}
+
+std::optional<bool> SuffixSearch::reaches(std::size_t from, std::int64_t capacity,
+                                          std::int64_t target,
+                                          const std::atomic<bool>& stopRequested,
+                                          std::size_t stateLimit,
+                                          std::vector<std::size_t>* witness) {
+    if (witness)
+        witness->clear();
+    if (target <= 0)
+        return true;
+    // The items from `from` on keep the order sorted once for all queries.
+    m_order.clear();
+    m_orderIndex.clear();
+    for (const std::uint32_t i : m_byRatio) {
+        const IntegerItem& item = m_items[i];
+        if (i >= from && item.Price > 0 && item.Weight <= capacity) {
+            m_order.push_back(item);
+            m_orderIndex.push_back(i);
+        }
+    }
+    const auto best = stateSearch(m_order, capacity, stopRequested, stateLimit, target, witness);
+    if (!best)
+        return std::nullopt;
+    if (witness) {
+        for (std::size_t& k : *witness)
+            k = m_orderIndex[k];
+        std::sort(witness->begin(), witness->end());
+    }
+    return *best >= target;
 }

@@ -49,6 +49,60 @@ TEST(HighestPrice, MatchesEverySubsetOnSmallProblems) {
     }
 }
 
+// Whether a target is reachable, for the whole problem and for every suffix of its items,
+// against every subset: targets just below, at and above the highest price, and 0 or below;
+// and the selection named as reaching it.
+TEST(Reaches, MatchesEverySubsetOnSmallProblems) {
+    std::mt19937_64 random(8);
+    int witnesses = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int n = std::uniform_int_distribution(0, 11)(random);
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t weight = std::uniform_int_distribution<std::int64_t>(1, 9)(random);
+            const std::int64_t price =
+                round % 3 == 0 ? weight + 3
+                               : std::uniform_int_distribution<std::int64_t>(-2, 6)(random);
+            items.push_back({weight, price});
+            total += weight;
+        }
+        const std::int64_t capacity =
+            std::uniform_int_distribution<std::int64_t>(-1, total + 1)(random);
+        SuffixSearch suffixes(items);
+        for (std::size_t from = 0; from <= items.size(); ++from) {
+            const std::vector<IntegerItem> rest(items.begin() + long(from), items.end());
+            const std::int64_t best = bruteForce(rest, capacity);
+            for (const std::int64_t target : {best - 1, best, best + 1, std::int64_t{0}, -3L}) {
+                const bool expected = best >= target;
+                std::vector<std::size_t> witness{99};
+                ASSERT_EQ(suffixes.reaches(from, capacity, target, never, 1 << 18, &witness),
+                          expected)
+                    << "round " << round << ", from " << from << ", target " << target;
+                // A witness, where the search gives one, is a selection that reaches the target.
+                if (!expected || witness.empty())
+                    continue;
+                std::int64_t weight = 0;
+                std::int64_t price = 0;
+                for (std::size_t k = 0; k < witness.size(); ++k) {
+                    ASSERT_GE(witness[k], from);
+                    ASSERT_LT(witness[k], items.size());
+                    if (k > 0) {
+                        ASSERT_LT(witness[k - 1], witness[k]);
+                    }
+                    weight += items[witness[k]].Weight;
+                    price += items[witness[k]].Price;
+                }
+                ASSERT_LE(weight, capacity);
+                ASSERT_GE(price, target);
+                ++witnesses;
+            }
+        }
+    }
+    // Most positive answers name their selection.
+    EXPECT_GT(witnesses, 1000);
+}
+
 // Larger problems of the standard classes against the dynamic program of the search.
 TEST(HighestPrice, MatchesTheDynamicProgramOnGeneratedClasses) {
     std::mt19937 random(11);

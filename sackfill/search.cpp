@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -540,16 +541,49 @@ class BranchAndBound {
             return false;
         std::int64_t room = wholeRoom(m_items, m_capacity);
         std::int64_t needed = static_cast<std::int64_t>(m_reachable);
+        SuffixSearch suffixes(m_whole);
+        // A selection of the items still to decide that fits the room and reaches the needed
+        // price, when one is known: the items it holds are taken without asking.
+        std::vector<char> witness;
+        std::vector<std::size_t> found;
+        // The items that could not be taken when their turn came, without those that another
+        // of them dominates (no heavier and worth no less), by price; their weights then rise
+        // with their prices. An item that one of them dominates cannot be taken either: a
+        // completion with it taken, with the items decided since added, would have been one
+        // for the dominating item.
+        std::map<std::int64_t, std::int64_t> refused;
+        const auto dominated = [&](const IntegerItem& item) {
+            const auto it = refused.lower_bound(item.Price);
+            return it != refused.end() && it->second <= item.Weight;
+        };
         TBatoh selection;
         for (std::size_t i = 0; i < m_n; ++i) {
             const IntegerItem& item = m_whole[i];
+            const bool inWitness = !witness.empty() && witness[i];
             bool take = item.Weight <= room && m_fixed[i] >= 0;
-            if (take && m_fixed[i] == 0) {
-                const auto rest = highestPrice(std::span(m_whole).subspan(i + 1),
-                                               room - item.Weight, m_stop, m_limits.decidingStates);
-                if (!rest)
-                    return false;
-                take = *rest >= needed - item.Price;
+            if (take && m_fixed[i] == 0 && !inWitness) {
+                if (dominated(item)) {
+                    take = false;
+                } else {
+                    const auto rest =
+                        suffixes.reaches(i + 1, room - item.Weight, needed - item.Price, m_stop,
+                                         m_limits.decidingStates, &found);
+                    if (!rest)
+                        return false;
+                    take = *rest;
+                    if (take) {
+                        witness =
+                            checkedWitness(found, i + 1, room - item.Weight, needed - item.Price);
+                    } else {
+                        auto it = refused.lower_bound(item.Price);
+                        while (it != refused.begin() && std::prev(it)->second >= item.Weight)
+                            it = refused.erase(std::prev(it));
+                        refused[item.Price] = item.Weight;
+                    }
+                }
+            } else if (take != inWitness) {
+                // Decided otherwise than the witness has it: it no longer completes the choice.
+                witness.clear();
             }
             if (take) {
                 selection.push_back(static_cast<std::uint16_t>(i));
@@ -571,6 +605,23 @@ class BranchAndBound {
     }
 
   private:
+    // The items of found as a mask, when they are all from `from` on, fit the room and reach
+    // the needed price; else an empty mask.
+    std::vector<char> checkedWitness(const std::vector<std::size_t>& found, std::size_t from,
+                                     std::int64_t room, std::int64_t needed) const {
+        std::vector<char> mask(m_n, 0);
+        for (const std::size_t k : found) {
+            if (k < from || k >= m_n || mask[k])
+                return {};
+            mask[k] = 1;
+            room -= m_whole[k].Weight;
+            needed -= m_whole[k].Price;
+        }
+        if (room < 0 || needed > 0)
+            return {};
+        return mask;
+    }
+
     // The tree over the items that can raise the bound, from index first on, summed afresh.
     void rebuildTree(std::size_t first) {
         std::fill(m_treeWeight.begin(), m_treeWeight.end(), 0.0L);

@@ -406,6 +406,108 @@ TEST(Search, MatchesTheDynamicProgramWhereItsTableIsTooLarge) {
     }
 }
 
+// The hard generated classes (strongly correlated, inverse strongly correlated, almost strongly
+// correlated, subset sum) with coefficients up to range, capacity half the total weight.
+std::vector<TItem> hardClass(int kind, int n, long range, std::mt19937& random) {
+    std::vector<TItem> items;
+    const auto draw = [&](long low, long high) {
+        return double(std::uniform_int_distribution<long>(low, high)(random));
+    };
+    for (int i = 0; i < n; ++i) {
+        double w = draw(1, range);
+        double p = w; // subset sum
+        if (kind == 0)
+            p = w + double(range / 10);
+        if (kind == 1)
+            w = p + double(range / 10);
+        if (kind == 2)
+            p = w + double(range / 10) + draw(-range / 500, range / 500);
+        items.push_back({w, p});
+    }
+    return items;
+}
+
+// The winning selection by a dynamic program over the room, written independently of the
+// search: best[i][c] is the highest price of the items from i on within room c, and walking
+// the items in order takes each one whenever an optimal completion with it exists.
+TBatoh exactChoice(const std::vector<TItem>& items, long capacity) {
+    const std::size_t n = items.size();
+    const std::size_t width = std::size_t(capacity) + 1;
+    std::vector<std::int64_t> best((n + 1) * width, 0);
+    for (std::size_t i = n; i-- > 0;) {
+        const auto w = std::size_t(items[i].Weight);
+        const auto p = std::int64_t(items[i].Price);
+        for (std::size_t c = 0; c < width; ++c) {
+            std::int64_t value = best[(i + 1) * width + c];
+            if (w <= c)
+                value = std::max(value, p + best[(i + 1) * width + c - w]);
+            best[i * width + c] = value;
+        }
+    }
+    TBatoh chosen;
+    std::size_t c = width - 1;
+    std::int64_t needed = best[c];
+    if (needed <= 0)
+        return chosen;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto w = std::size_t(items[i].Weight);
+        const auto p = std::int64_t(items[i].Price);
+        if (w <= c && p + best[(i + 1) * width + c - w] >= needed) {
+            chosen.push_back(std::uint16_t(i));
+            c -= w;
+            needed -= p;
+        }
+    }
+    return chosen;
+}
+
+// The hard classes too large to enumerate, against that dynamic program, with the search's own
+// table ruled out so that the state search, the reduction and the decision in item order do
+// the work, and with the item-order search, the ratio-order search and the decision pushed to
+// their fallbacks.
+TEST(Search, HardClassesGetTheExactChoice) {
+    std::mt19937 random(2024);
+    const std::atomic<bool> never{false};
+    for (int kind = 0; kind < 4; ++kind) {
+        for (const int n : {30, 90}) {
+            for (const long range : {100L, 1000L}) {
+                const std::vector<TItem> items = hardClass(kind, n, range, random);
+                double total = 0;
+                for (const TItem& item : items)
+                    total += item.Weight;
+                const double capacity = std::floor(total / 2);
+                const TBatoh expected = exactChoice(items, long(capacity));
+                for (const unsigned combination : {8u, 12u, 14u, 28u}) {
+                    const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
+                                                          never, forcedFallbacks(combination, n));
+                    ASSERT_EQ(actual.Selection, expected)
+                        << "class " << kind << ", n " << n << ", range " << range << ", fallbacks "
+                        << combination;
+                    expectValid(items, capacity, actual);
+                }
+            }
+        }
+    }
+}
+
+// A hard whole-number problem (strongly correlated, coefficients up to 10^5, where the state
+// search gives up and the search runs for long) stopped at random moments: every result is a
+// valid selection, and one is always there, since the search starts from a greedy one.
+TEST(Search, StopsAtRandomMomentsOfAHardWholeNumberSearch) {
+    std::mt19937 random(41);
+    const std::vector<TItem> items = hardClass(0, 1000, 100000, random);
+    double total = 0;
+    for (const TItem& item : items)
+        total += item.Weight;
+    for (int round = 0; round < 12; ++round) {
+        const SearchResult result = solveStoppedAfter(
+            items, std::floor(total / 2),
+            std::chrono::microseconds(std::uniform_int_distribution(0, 300000)(random)));
+        expectValid(items, std::floor(total / 2), result);
+        EXPECT_FALSE(result.Selection.empty());
+    }
+}
+
 // Problem files that the fuzzer found the search to get wrong, kept as regression cases.
 TEST(Search, FuzzerFindingsMatchThePlainEnumeration) {
     for (const char* name : {"bound-drift.txt"}) {

@@ -1,0 +1,215 @@
+// Times Solve on the grid of generated classes where the coefficient range matters: six classes,
+// 1000 and 10000 items, coefficients 1 .. R for R = 10^3 .. 10^7, capacity half the total
+// weight, one seeded problem per cell. Each cell is Solve in process, stopped at the time limit
+// ("over limit"). With SACKFILL given, each cell is instead `sackfill --solve` as a process,
+// with its peak resident memory: a process started from this one counts this one's memory as
+// its own until it replaces its image, so this one must not have solved anything in process.
+//
+//   hard_grid [--limit SECONDS] [--seed N] [--class NAME] [SACKFILL]
+
+#include "problem.h"
+#include "search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum class Kind { Uncorrelated, Weak, Strong, Inverse, Almost, SubsetSum };
+constexpr Kind kinds[] = {Kind::Uncorrelated, Kind::Weak,   Kind::Strong,
+                          Kind::Inverse,      Kind::Almost, Kind::SubsetSum};
+
+const char* kindName(Kind k) {
+    switch (k) {
+    case Kind::Uncorrelated:
+        return "uncorrelated";
+    case Kind::Weak:
+        return "weakly";
+    case Kind::Strong:
+        return "strongly";
+    case Kind::Inverse:
+        return "inverse";
+    case Kind::Almost:
+        return "almost";
+    case Kind::SubsetSum:
+        return "subset-sum";
+    }
+    return "";
+}
+
+struct Instance {
+    std::vector<TItem> items;
+    double capacity = 0;
+};
+
+Instance generate(Kind kind, int n, long range, unsigned seed) {
+    std::mt19937 random(seed);
+    const auto draw = [&](long low, long high) {
+        return std::uniform_int_distribution<long>(low, high)(random);
+    };
+    Instance in;
+    long total = 0;
+    for (int i = 0; i < n; ++i) {
+        long w = draw(1, range);
+        long p = w;
+        if (kind == Kind::Uncorrelated)
+            p = draw(1, range);
+        else if (kind == Kind::Weak)
+            p = std::max(1L, w + draw(-range / 10, range / 10));
+        else if (kind == Kind::Strong)
+            p = w + range / 10;
+        else if (kind == Kind::Almost)
+            p = w + range / 10 + draw(-range / 500, range / 500);
+        else if (kind == Kind::Inverse)
+            w = p + range / 10;
+        in.items.push_back({double(w), double(p)});
+        total += w;
+    }
+    in.capacity = double(total / 2);
+    return in;
+}
+
+// Seconds Solve takes, or a negative number when it was stopped at the limit; stopWait
+// receives the milliseconds from the stop to Solve's return.
+double timedSolve(const Instance& in, double limit, double& stopWait) {
+    std::atomic<bool> stop{false};
+    std::promise<void> finished;
+    auto done = finished.get_future();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        Solve(in.items, in.capacity, stop);
+        finished.set_value();
+    });
+    const bool inTime =
+        done.wait_for(std::chrono::duration<double>(limit)) == std::future_status::ready;
+    const auto stopped = std::chrono::steady_clock::now();
+    stop = true;
+    worker.join();
+    const auto end = std::chrono::steady_clock::now();
+    stopWait = std::chrono::duration<double, std::milli>(end - stopped).count();
+    return inTime ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+void writeProblem(const Instance& in, const std::filesystem::path& path) {
+    std::ofstream out(path);
+    out << in.items.size() << '\n' << static_cast<long>(in.capacity) << '\n';
+    for (const auto& item : in.items)
+        out << static_cast<long>(item.Weight) << ' ' << static_cast<long>(item.Price) << '\n';
+}
+
+// Wall seconds and peak resident megabytes of `sackfill --solve FILE`, or negative seconds
+// when it failed or ran past the limit.
+std::pair<double, double> processRun(const std::string& sackfill, const std::string& file,
+                                     double limit) {
+    std::vector<std::string> args{sackfill, "--solve", file};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = -1;
+    rusage usage{};
+    if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
+        while (wait4(child, &status, WNOHANG, &usage) == 0) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(limit)) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, 0};
+    return {s, usage.ru_maxrss / 1024.0};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    double limit = 10;
+    unsigned seed = 1;
+    std::string sackfill;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
+            limit = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = static_cast<unsigned>(std::atol(argv[++i]));
+        else if (std::strcmp(argv[i], "--class") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else
+            sackfill = argv[i];
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("hard-grid-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = (folder / "problem.txt").string();
+
+    if (sackfill.empty())
+        std::printf("Solve in process, seconds (limit %g s, seed %u)\n", limit, seed);
+    else
+        std::printf("sackfill --solve as a process, seconds / peak MB (limit %g s, seed %u)\n",
+                    limit, seed);
+    std::printf("%-13s %6s", "class", "n");
+    for (const char* r : {"1e3", "1e4", "1e5", "1e6", "1e7"})
+        std::printf(" %12s", r);
+    std::printf("\n");
+    double worstWait = 0;
+    for (const Kind kind : kinds) {
+        if (!only.empty() && only != kindName(kind))
+            continue;
+        for (const int n : {1000, 10000}) {
+            std::printf("%-13s %6d", kindName(kind), n);
+            for (long range = 1000; range <= 10'000'000; range *= 10) {
+                const Instance in = generate(kind, n, range, seed);
+                if (sackfill.empty()) {
+                    double wait = 0;
+                    const double s = timedSolve(in, limit, wait);
+                    worstWait = std::max(worstWait, wait);
+                    if (s < 0)
+                        std::printf(" %12s", "over limit");
+                    else
+                        std::printf(" %12.4f", s);
+                    continue;
+                }
+                writeProblem(in, file);
+                const auto [s, mb] = processRun(sackfill, file, limit);
+                if (s < 0)
+                    std::printf(" %12s", "over limit");
+                else
+                    std::printf(" %6.3f/%4.0fM", s, mb);
+            }
+            std::printf("\n");
+        }
+    }
+    if (sackfill.empty())
+        std::printf("longest wait from a stop at the limit to Solve's return: %.1f ms\n",
+                    worstWait);
+    std::filesystem::remove_all(folder);
+}
