@@ -2,12 +2,12 @@
 
 #include "problem.h"
 
-struct ExactNumbers;
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct ExactNumbers;
 
 // A selection of items: item indices in increasing order.
 using TBatoh = std::vector<std::uint16_t>;
