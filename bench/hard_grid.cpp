@@ -5,8 +5,9 @@
 // with its peak resident memory: a process started from this one counts this one's memory as
 // its own until it replaces its image, so this one must not have solved anything in process.
 //
-//   hard_grid [--limit SECONDS] [--seed N] [--class NAME] [SACKFILL]
+//   hard_grid [--limit SECONDS] [--seed N] [--class NAME_PREFIX] [SACKFILL]
 
+#include "generate.h"
 #include "problem.h"
 #include "search.h"
 
@@ -22,6 +23,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,60 +31,6 @@
 #include <vector>
 
 namespace {
-
-enum class Kind { Uncorrelated, Weak, Strong, Inverse, Almost, SubsetSum };
-constexpr Kind kinds[] = {Kind::Uncorrelated, Kind::Weak,   Kind::Strong,
-                          Kind::Inverse,      Kind::Almost, Kind::SubsetSum};
-
-const char* kindName(Kind k) {
-    switch (k) {
-    case Kind::Uncorrelated:
-        return "uncorrelated";
-    case Kind::Weak:
-        return "weakly";
-    case Kind::Strong:
-        return "strongly";
-    case Kind::Inverse:
-        return "inverse";
-    case Kind::Almost:
-        return "almost";
-    case Kind::SubsetSum:
-        return "subset-sum";
-    }
-    return "";
-}
-
-struct Instance {
-    std::vector<TItem> items;
-    double capacity = 0;
-};
-
-Instance generate(Kind kind, int n, long range, unsigned seed) {
-    std::mt19937 random(seed);
-    const auto draw = [&](long low, long high) {
-        return std::uniform_int_distribution<long>(low, high)(random);
-    };
-    Instance in;
-    long total = 0;
-    for (int i = 0; i < n; ++i) {
-        long w = draw(1, range);
-        long p = w;
-        if (kind == Kind::Uncorrelated)
-            p = draw(1, range);
-        else if (kind == Kind::Weak)
-            p = std::max(1L, w + draw(-range / 10, range / 10));
-        else if (kind == Kind::Strong)
-            p = w + range / 10;
-        else if (kind == Kind::Almost)
-            p = w + range / 10 + draw(-range / 500, range / 500);
-        else if (kind == Kind::Inverse)
-            w = p + range / 10;
-        in.items.push_back({double(w), double(p)});
-        total += w;
-    }
-    in.capacity = double(total / 2);
-    return in;
-}
 
 // Seconds Solve takes, or a negative number when it was stopped at the limit; stopWait
 // receives the milliseconds from the stop to Solve's return.
@@ -103,13 +51,6 @@ double timedSolve(const Instance& in, double limit, double& stopWait) {
     const auto end = std::chrono::steady_clock::now();
     stopWait = std::chrono::duration<double, std::milli>(end - stopped).count();
     return inTime ? std::chrono::duration<double>(end - start).count() : -1;
-}
-
-void writeProblem(const Instance& in, const std::filesystem::path& path) {
-    std::ofstream out(path);
-    out << in.items.size() << '\n' << static_cast<long>(in.capacity) << '\n';
-    for (const auto& item : in.items)
-        out << static_cast<long>(item.Weight) << ' ' << static_cast<long>(item.Price) << '\n';
 }
 
 // Wall seconds and peak resident megabytes of `sackfill --solve FILE`, or negative seconds
@@ -176,18 +117,18 @@ int main(int argc, char** argv) {
     else
         std::printf("sackfill --solve as a process, seconds / peak MB (limit %g s, seed %u)\n",
                     limit, seed);
-    std::printf("%-13s %6s", "class", "n");
+    std::printf("%-16s %6s", "class", "n");
     for (const char* r : {"1e3", "1e4", "1e5", "1e6", "1e7"})
         std::printf(" %12s", r);
     std::printf("\n");
     double worstWait = 0;
-    for (const Kind kind : kinds) {
-        if (!only.empty() && only != kindName(kind))
+    for (const Kind kind : allKinds) {
+        if (!std::string_view(kindName(kind)).starts_with(only))
             continue;
         for (const int n : {1000, 10000}) {
-            std::printf("%-13s %6d", kindName(kind), n);
+            std::printf("%-16s %6d", kindName(kind), n);
             for (long range = 1000; range <= 10'000'000; range *= 10) {
-                const Instance in = generate(kind, n, range, seed);
+                const Instance in = generate(kind, n, false, seed, range);
                 if (sackfill.empty()) {
                     double wait = 0;
                     const double s = timedSolve(in, limit, wait);

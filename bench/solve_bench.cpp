@@ -10,6 +10,7 @@
 //   solve_bench [SACKFILL] [--no-others] [--instances INSTANCES]
 
 #include "enumerator.h"
+#include "generate.h"
 #include "problem.h"
 #include "search.h"
 
@@ -33,65 +34,6 @@
 #include <vector>
 
 namespace {
-
-enum class Kind { Uncorrelated, Weak, Strong, Inverse, Almost, SubsetSum };
-const char* kindName(Kind k) {
-    switch (k) {
-    case Kind::Uncorrelated:
-        return "uncorrelated";
-    case Kind::Weak:
-        return "weakly corr.";
-    case Kind::Strong:
-        return "strongly corr.";
-    case Kind::Inverse:
-        return "inverse strongly";
-    case Kind::Almost:
-        return "almost strongly";
-    case Kind::SubsetSum:
-        return "subset-sum";
-    }
-    return "";
-}
-
-struct Instance {
-    std::vector<TItem> items;
-    double capacity;
-};
-
-// Coefficients up to range; capacity half the total weight. With decimals, every coefficient
-// gets three random decimals; with thousandths, every coefficient is divided by 1000.
-Instance generate(Kind kind, int n, bool decimals, unsigned seed, int range = 1000,
-                  bool thousandths = false) {
-    // Coefficients in units of 1/unit, divided once at the end: decimals as a user writes them.
-    const long unit = decimals ? 1000 : 1;
-    std::mt19937 random(seed);
-    const auto draw = [&](long low, long high) {
-        return std::uniform_int_distribution<long>(low * unit, high * unit + unit - 1)(random);
-    };
-    std::vector<std::pair<long, long>> whole;
-    long total = 0;
-    for (int i = 0; i < n; ++i) {
-        long w = draw(1, range);
-        long p = w;
-        if (kind == Kind::Uncorrelated)
-            p = draw(1, range);
-        else if (kind == Kind::Weak)
-            p = std::max(unit, w + draw(-range / 10, range / 10));
-        else if (kind == Kind::Strong)
-            p = w + range / 10 * unit;
-        else if (kind == Kind::Almost)
-            p = w + range / 10 * unit + draw(-range / 500, range / 500);
-        else if (kind == Kind::Inverse)
-            w = p + range / 10 * unit;
-        whole.push_back({w, p});
-        total += w;
-    }
-    const double divisor = double(unit) * (thousandths ? 1000 : 1);
-    Instance instance{{}, double(total / 2) / divisor};
-    for (const auto& [w, p] : whole)
-        instance.items.push_back({double(w) / divisor, double(p) / divisor});
-    return instance;
-}
 
 double seconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
@@ -126,20 +68,6 @@ double timedSolve(const Instance& in) {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return inTime ? s : -1;
-}
-
-// The shortest decimal that reads back as v: the number as a user writes it (a longer form
-// would be another decimal, which sackfill would take exactly as written).
-std::string shortest(double v) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
-
-void writeProblem(const Instance& in, const std::filesystem::path& path) {
-    std::ofstream out(path);
-    out << in.items.size() << '\n' << shortest(in.capacity) << '\n';
-    for (const auto& item : in.items)
-        out << shortest(item.Weight) << ' ' << shortest(item.Price) << '\n';
 }
 
 void writeLp(const Instance& in, const std::filesystem::path& path) {
@@ -272,8 +200,6 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::atomic<bool> never{false};
     const Kind kinds[] = {Kind::Uncorrelated, Kind::Weak, Kind::Strong, Kind::SubsetSum};
-    const Kind allKinds[] = {Kind::Uncorrelated, Kind::Weak,   Kind::Strong,
-                             Kind::Inverse,      Kind::Almost, Kind::SubsetSum};
 
     // Solve's time and the plain enumeration's (in doubles, where these problems' sums are
     // exact), their ratio, and whether the results differ.
