@@ -1,15 +1,21 @@
 #pragma once
 
-// The benchmarks' problems: the standard generated classes, seeded, and their problem files.
+// The benchmarks' problems: the standard generated classes, seeded, and their problem files;
+// and Solve timed on one of them.
 
 #include "problem.h"
+#include "search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,4 +92,25 @@ inline void writeProblem(const Instance& in, const std::filesystem::path& path) 
     out << in.items.size() << '\n' << shortest(in.capacity) << '\n';
     for (const auto& item : in.items)
         out << shortest(item.Weight) << ' ' << shortest(item.Price) << '\n';
+}
+
+// Seconds Solve takes, or a negative number when it was stopped at the limit; stopWait
+// receives the milliseconds from the stop to Solve's return.
+inline double timedSolve(const Instance& in, double limit, double& stopWait) {
+    std::atomic<bool> stop{false};
+    std::promise<void> finished;
+    auto done = finished.get_future();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        Solve(in.items, in.capacity, stop);
+        finished.set_value();
+    });
+    const bool inTime =
+        done.wait_for(std::chrono::duration<double>(limit)) == std::future_status::ready;
+    const auto stopped = std::chrono::steady_clock::now();
+    stop = true;
+    worker.join();
+    const auto end = std::chrono::steady_clock::now();
+    stopWait = std::chrono::duration<double, std::milli>(end - stopped).count();
+    return inTime ? std::chrono::duration<double>(end - start).count() : -1;
 }

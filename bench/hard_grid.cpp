@@ -32,27 +32,6 @@
 
 namespace {
 
-// Seconds Solve takes, or a negative number when it was stopped at the limit; stopWait
-// receives the milliseconds from the stop to Solve's return.
-double timedSolve(const Instance& in, double limit, double& stopWait) {
-    std::atomic<bool> stop{false};
-    std::promise<void> finished;
-    auto done = finished.get_future();
-    const auto start = std::chrono::steady_clock::now();
-    std::thread worker([&] {
-        Solve(in.items, in.capacity, stop);
-        finished.set_value();
-    });
-    const bool inTime =
-        done.wait_for(std::chrono::duration<double>(limit)) == std::future_status::ready;
-    const auto stopped = std::chrono::steady_clock::now();
-    stop = true;
-    worker.join();
-    const auto end = std::chrono::steady_clock::now();
-    stopWait = std::chrono::duration<double, std::milli>(end - stopped).count();
-    return inTime ? std::chrono::duration<double>(end - start).count() : -1;
-}
-
 // Wall seconds and peak resident megabytes of `sackfill --solve FILE`, or negative seconds
 // when it failed or ran past the limit.
 std::pair<double, double> processRun(const std::string& sackfill, const std::string& file,

@@ -51,25 +51,6 @@ double fastest(const std::function<void()>& run) {
 
 constexpr double timeLimit = 60;
 
-// Seconds Solve takes, or a negative number when it was stopped at the time limit.
-double timedSolve(const Instance& in) {
-    std::atomic<bool> stop{false};
-    std::promise<void> finished;
-    auto done = finished.get_future();
-    const auto start = std::chrono::steady_clock::now();
-    std::thread worker([&] {
-        Solve(in.items, in.capacity, stop);
-        finished.set_value();
-    });
-    const bool inTime =
-        done.wait_for(std::chrono::duration<double>(timeLimit)) == std::future_status::ready;
-    stop = true;
-    worker.join();
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return inTime ? s : -1;
-}
-
 void writeLp(const Instance& in, const std::filesystem::path& path) {
     std::ofstream out(path);
     out << "Maximize\n obj:";
@@ -284,7 +265,8 @@ int main(int argc, char** argv) {
         const int n = kind == Kind::Uncorrelated || kind == Kind::Weak ? 10000 : 1000;
         for (const int numbers : {0, 1, 2}) {
             const Instance in = generate(kind, n, numbers == 1, 7u, 1000, numbers == 2);
-            double tSolve = timedSolve(in);
+            double stopWait = 0;
+            double tSolve = timedSolve(in, timeLimit, stopWait);
             if (tSolve >= 0 && tSolve < 0.2)
                 tSolve = fastest([&] { Solve(in.items, in.capacity, never); });
             std::printf("%-16s %6d %5s %s %s\n", kindName(kind), n,
