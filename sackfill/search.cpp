@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 #include "optimum.h"
+#include "search/swaps.h"
 
 #include <algorithm>
 #include <bit>
@@ -423,12 +424,29 @@ class BranchAndBound {
         // and those where it gives up, from the ratio-order search when it finishes in time.
         if (exactInWholeNumbers(items)) {
             m_whole = wholeNumbers(items);
-            if (const auto optimum = highestPrice(m_whole, wholeRoom(items, capacity),
-                                                  stopRequested, limits.provingStates)) {
+            const std::int64_t room = wholeRoom(items, capacity);
+            const auto optimum = highestPrice(m_whole, room, stopRequested, limits.provingStates);
+            if (optimum) {
                 m_reachable = static_cast<double>(*optimum);
                 m_optimumKnown = true;
                 return;
             }
+            // Where prices and weights are tied, a selection that meets the bound on the
+            // number of items proves the highest price.
+            if (limits.tiedNodes > 0)
+                m_countSplit.emplace(m_whole, room, stopRequested);
+            std::vector<std::size_t> met;
+            if (m_countSplit && m_countSplit->decide(0, room, 0, m_countSplit->bound(), met,
+                                                     limits.tiedNodes, stopRequested) == true) {
+                m_witness.assign(m_n, 0);
+                for (const std::size_t k : met)
+                    m_witness[k] = 1;
+                m_start = {indicesOf(m_witness), priceOf(items, indicesOf(m_witness)), 0};
+                m_reachable = static_cast<double>(m_countSplit->bound());
+                m_optimumKnown = true;
+                return;
+            }
+            m_countSplit.reset();
             m_whole.clear();
         }
         const RatioOrderOutcome first = ratioOrderSearch(items, capacity, m_byRatio, m_integral,
@@ -544,7 +562,7 @@ class BranchAndBound {
         SuffixSearch suffixes(m_whole);
         // A selection of the items still to decide that fits the room and reaches the needed
         // price, when one is known: the items it holds are taken without asking.
-        std::vector<char> witness;
+        std::vector<char> witness = m_witness;
         std::vector<std::size_t> found;
         // The items that could not be taken when their turn came, without those that another
         // of them dominates (no heavier and worth no less), by price; their weights then rise
@@ -565,15 +583,22 @@ class BranchAndBound {
                 if (dominated(item)) {
                     take = false;
                 } else {
-                    const auto rest =
-                        suffixes.reaches(i + 1, room - item.Weight, needed - item.Price, m_stop,
-                                         m_limits.decidingStates, &found);
+                    const std::int64_t restRoom = room - item.Weight;
+                    const std::int64_t restNeeded = needed - item.Price;
+                    // Where the bound on the number of items settles it, that takes no states.
+                    std::optional<bool> rest;
+                    if (m_countSplit)
+                        rest = m_countSplit->decide(i + 1, restRoom,
+                                                    std::int64_t(selection.size()) + 1, restNeeded,
+                                                    found, m_limits.tiedNodes, m_stop);
+                    if (!rest)
+                        rest = suffixes.reaches(i + 1, restRoom, restNeeded, m_stop,
+                                                m_limits.decidingStates, &found);
                     if (!rest)
                         return false;
                     take = *rest;
                     if (take) {
-                        witness =
-                            checkedWitness(found, i + 1, room - item.Weight, needed - item.Price);
+                        witness = checkedWitness(found, i + 1, restRoom, restNeeded);
                     } else {
                         auto it = refused.lower_bound(item.Price);
                         while (it != refused.begin() && std::prev(it)->second >= item.Weight)
@@ -802,6 +827,9 @@ class BranchAndBound {
     bool m_optimumKnown = false; // m_reachable is the highest price
     double m_treeSlack = 0;
     std::vector<IntegerItem> m_whole; // the items, when the state search gave the optimum
+    // When a selection met the bound on the number of items: the bound, and that selection.
+    std::optional<search::CountSplitBound> m_countSplit;
+    std::vector<char> m_witness;
     bool m_reduced = false; // m_inTree and the four members below are set, once for all runs
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items

@@ -1,0 +1,514 @@
+#include "swaps.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace search {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+std::int64_t clampDown(Wide value) {
+    return static_cast<std::int64_t>(
+        std::clamp<Wide>(value, CountSplitBound::noFit, std::numeric_limits<std::int64_t>::max()));
+}
+
+// lambda * count plus the linear relaxation with every price lowered by lambda (raised when
+// lambda is negative), over the items then worth something; rounded down. For lambda >= 0 it
+// bounds the selections of at most count items, for lambda <= 0 those of at least count. The
+// greedy fill by falling ratio is found by splitting at medians rather than by sorting.
+Wide lagrangian(std::span<const IntegerItem> items, std::int64_t capacity, std::int64_t count,
+                std::int64_t lambda, std::vector<IntegerItem>& scratch) {
+    scratch.clear();
+    for (const IntegerItem& item : items)
+        if (item.Price > lambda)
+            scratch.push_back({item.Weight, item.Price - lambda});
+    const auto higherRatio = [](const IntegerItem& a, const IntegerItem& b) {
+        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
+    };
+    Wide price = Wide{lambda} * count;
+    auto begin = scratch.begin();
+    auto end = scratch.end();
+    while (begin != end) {
+        const auto middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end, higherRatio);
+        std::int64_t weight = 0;
+        Wide higherPrice = 0;
+        for (auto it = begin; it != middle && weight <= capacity; ++it) {
+            weight += it->Weight;
+            higherPrice += it->Price;
+        }
+        if (weight > capacity) {
+            end = middle;
+            continue;
+        }
+        capacity -= weight;
+        price += higherPrice;
+        if (middle->Weight > capacity) {
+            const Wide part = Wide{capacity} * middle->Price;
+            // Rounded down, also below zero.
+            return price + (part >= 0 ? part / middle->Weight
+                                      : -((-part + middle->Weight - 1) / middle->Weight));
+        }
+        capacity -= middle->Weight;
+        price += middle->Price;
+        begin = middle + 1;
+    }
+    return price;
+}
+
+// The lowest of a function of lambda over low .. high that is convex but for rounding, by a
+// ternary search over whole numbers; with the lambda that gives it, the highest of those that
+// tie. (Rounding makes the lowest value flat over a few lambdas; at the highest the lowered
+// prices of the tied classes tie exactly.)
+template <typename F>
+std::pair<Wide, std::int64_t> lowest(std::int64_t low, std::int64_t high, F bound,
+                                     const std::atomic<bool>& stopRequested) {
+    const std::int64_t top = high;
+    std::pair<Wide, std::int64_t> best{bound(low), low};
+    const auto at = [&](std::int64_t lambda) {
+        const Wide b = bound(lambda);
+        if (b < best.first || (b == best.first && lambda > best.second))
+            best = {b, lambda};
+        return b;
+    };
+    while (high - low > 2 && !stopRequested.load(std::memory_order_relaxed)) {
+        const std::int64_t third = (high - low) / 3;
+        if (at(low + third) <= at(high - third))
+            high = high - third;
+        else
+            low = low + third;
+    }
+    for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
+        at(lambda);
+    for (std::int64_t lambda = best.second + 1; lambda <= top && at(lambda) == best.first;)
+        ++lambda;
+    return best;
+}
+
+// Items sorted by decreasing ratio of (price - lambda) to weight.
+std::vector<std::uint32_t> byLoweredRatio(std::span<const IntegerItem> items, std::int64_t lambda) {
+    std::vector<std::uint32_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return Wide{items[a].Price - lambda} * items[b].Weight >
+               Wide{items[b].Price - lambda} * items[a].Weight;
+    });
+    return order;
+}
+
+// count items of the given ones (indices into items, sorted by weight) weighing exactly
+// target, or nothing when the exchanges do not find such a selection: the lightest ones,
+// then single exchanges that close most of the gap each, then one exchange of two pairs.
+std::optional<std::vector<std::size_t>> fixedCountSubsetSum(std::span<const IntegerItem> items,
+                                                            std::vector<std::size_t> pool,
+                                                            std::size_t count,
+                                                            std::int64_t target) {
+    if (count > pool.size())
+        return std::nullopt;
+    const auto weight = [&](std::size_t k) { return items[pool[k]].Weight; };
+    std::vector<char> in(pool.size(), 0);
+    std::int64_t gap = target;
+    for (std::size_t k = 0; k < count; ++k) {
+        in[k] = 1;
+        gap -= weight(k);
+    }
+    if (gap < 0)
+        return std::nullopt;
+    std::vector<std::size_t> inside;
+    std::vector<std::size_t> outside;
+    const auto split = [&] {
+        inside.clear();
+        outside.clear();
+        for (std::size_t k = 0; k < pool.size(); ++k)
+            (in[k] ? inside : outside).push_back(k);
+    };
+    // Exchanges of two pairs (an item out and one in, twice) reach a gap best when it is
+    // about what two such pairs typically add: the heaviest chosen and the lightest other
+    // items make the small differences.
+    struct Pair {
+        std::int64_t gain;
+        std::uint32_t out;
+        std::uint32_t in;
+    };
+    std::vector<Pair> pairs;
+    const auto makePairs = [&] {
+        split();
+        const std::size_t reach = 250;
+        pairs.clear();
+        for (auto o = inside.rbegin(); o != inside.rend() && o - inside.rbegin() < long(reach); ++o)
+            for (std::size_t k = 0; k < outside.size() && k < reach; ++k)
+                pairs.push_back({weight(outside[k]) - weight(*o), std::uint32_t(*o),
+                                 std::uint32_t(outside[k])});
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const Pair& x, const Pair& y) { return x.gain < y.gain; });
+    };
+    // The most a pair of the heaviest chosen and the lightest other items adds.
+    const auto largestPair = [&] {
+        std::int64_t most = 0;
+        for (std::size_t k = 0; k < outside.size() && k < 250; ++k)
+            for (auto o = inside.rbegin(); o != inside.rend() && o - inside.rbegin() < 250; ++o)
+                most = std::max(most, weight(outside[k]) - weight(*o));
+        return most;
+    };
+    // Two pairs that add exactly the gap; or else the single exchange that adds the most of
+    // at most half the gap, and again: as the gap halves it passes where two pairs reach
+    // most sums.
+    const auto twoPairs = [&] {
+        makePairs();
+        for (const Pair& first : pairs) {
+            auto it = std::lower_bound(pairs.begin(), pairs.end(), gap - first.gain,
+                                       [](const Pair& x, std::int64_t g) { return x.gain < g; });
+            for (int tries = 0; it != pairs.end() && it->gain == gap - first.gain && tries < 8;
+                 ++it, ++tries) {
+                if (it->out != first.out && it->in != first.in) {
+                    in[first.out] = in[it->out] = 0;
+                    in[first.in] = in[it->in] = 1;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int pairSearches = 0;
+    for (int round = 0; round < 40 && gap > 0; ++round) {
+        split();
+        std::int64_t bestGain = 0;
+        std::size_t bestIn = 0;
+        std::size_t bestOut = 0;
+        for (const std::int64_t limit : {gap, gap / 2}) {
+            if (limit <= 0)
+                continue;
+            bestGain = 0;
+            std::size_t a = 0;
+            for (const std::size_t b : outside) {
+                while (a < inside.size() && weight(inside[a]) < weight(b) - limit)
+                    ++a;
+                if (a == inside.size())
+                    break;
+                const std::int64_t gain = weight(b) - weight(inside[a]);
+                if (gain > bestGain) {
+                    bestGain = gain;
+                    bestIn = b;
+                    bestOut = inside[a];
+                }
+            }
+            if (bestGain == gap)
+                break;
+            if (limit == gap && gap <= 2 * largestPair() && pairSearches++ < 3 && twoPairs()) {
+                bestGain = gap;
+                bestIn = bestOut = pool.size();
+                break;
+            }
+        }
+        if (bestGain == 0)
+            break;
+        if (bestIn < pool.size()) {
+            in[bestIn] = 1;
+            in[bestOut] = 0;
+        }
+        gap -= bestGain;
+    }
+    if (gap != 0)
+        return std::nullopt;
+    std::vector<std::size_t> chosen;
+    for (std::size_t k = 0; k < pool.size(); ++k)
+        if (in[k])
+            chosen.push_back(pool[k]);
+    return chosen;
+}
+
+} // namespace
+
+CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                                 const std::atomic<bool>& stopRequested)
+    : m_items(items), m_capacity(capacity) {
+    const auto n = static_cast<std::int64_t>(items.size());
+    std::int64_t maxPrice = 0;
+    std::int64_t maxWeight = 0;
+    for (const IntegerItem& item : items) {
+        maxPrice = std::max(maxPrice, item.Price);
+        maxWeight = std::max(maxWeight, item.Weight);
+    }
+    m_lightest.resize(items.size());
+    std::iota(m_lightest.begin(), m_lightest.end(), 0u);
+    std::sort(m_lightest.begin(), m_lightest.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return items[a].Weight < items[b].Weight; });
+    // Most items that fit together, and the number the plain relaxation takes whole.
+    std::int64_t mostItems = 0;
+    for (std::int64_t room = capacity; mostItems < n; ++mostItems) {
+        room -= items[m_lightest[mostItems]].Weight;
+        if (room < 0)
+            break;
+    }
+    std::int64_t relaxed = 0;
+    {
+        const auto order = byLoweredRatio(items, 0);
+        std::int64_t room = capacity;
+        for (; relaxed < n && items[order[relaxed]].Weight <= room; ++relaxed)
+            room -= items[order[relaxed]].Weight;
+    }
+
+    std::vector<IntegerItem> scratch;
+    scratch.reserve(items.size());
+    const auto atMost = [&](std::int64_t count) -> std::pair<Wide, std::int64_t> {
+        if (count < 0)
+            return {noFit, 0};
+        count = std::min(count, mostItems);
+        return lowest(
+            0, maxPrice,
+            [&](std::int64_t lambda) {
+                return lagrangian(items, capacity, count, lambda, scratch);
+            },
+            stopRequested);
+    };
+    const auto atLeast = [&](std::int64_t count) -> std::pair<Wide, std::int64_t> {
+        if (count > mostItems)
+            return {noFit, 0};
+        return lowest(
+            0, maxPrice + maxWeight,
+            [&](std::int64_t raise) { return lagrangian(items, capacity, count, -raise, scratch); },
+            stopRequested);
+    };
+    Wide best = 0;
+    bool first = true;
+    for (const std::int64_t split : {relaxed, relaxed + 1, relaxed + 2, mostItems + 1}) {
+        const auto [below, lowered] = atMost(split - 1);
+        const auto [above, raised] = atLeast(split);
+        const Wide bound = std::max(below, above);
+        if (first || bound < best) {
+            first = false;
+            best = bound;
+            m_split = split;
+            m_atMost = lowered;
+            m_atLeast = raised;
+        }
+    }
+    m_bound = clampDown(best);
+    m_lowered = byLoweredRatio(items, m_atMost);
+    m_raised = byLoweredRatio(items, -m_atLeast);
+}
+
+namespace {
+
+// count of the given items (indices into items, sorted by weight) weighing exactly target: the
+// depth-first search that takes lighter items first and cuts where the lightest or the
+// heaviest items still open cannot make up the rest. Items of equal weight are interchangeable,
+// so after leaving one the search passes over its equals. Nothing when the budget runs out.
+std::optional<bool> exactCount(std::span<const IntegerItem> items,
+                               const std::vector<std::size_t>& pool, std::int64_t count,
+                               std::int64_t target, std::uint64_t nodeBudget,
+                               const std::atomic<bool>& stopRequested,
+                               std::vector<std::size_t>& found) {
+    const std::size_t m = pool.size();
+    std::vector<std::int64_t> sums(m + 1, 0);
+    for (std::size_t k = 0; k < m; ++k)
+        sums[k + 1] = sums[k] + items[pool[k]].Weight;
+    const auto weight = [&](std::size_t k) { return items[pool[k]].Weight; };
+    std::vector<std::size_t> path; // positions taken on the way down
+    std::size_t pos = 0;
+    std::int64_t left = count;
+    std::int64_t rest = target;
+    for (std::uint64_t nodes = 0;; ++nodes) {
+        if (nodes > nodeBudget ||
+            (nodes % 4096 == 0 && stopRequested.load(std::memory_order_relaxed)))
+            return std::nullopt;
+        bool dead = true;
+        std::optional<std::size_t> fillFrom;
+        const auto q = static_cast<std::size_t>(left);
+        if (left == 0) {
+            if (rest == 0)
+                fillFrom = pos;
+        } else if (left > 0 && pos + q <= m) {
+            const std::int64_t lightest = sums[pos + q] - sums[pos];
+            const std::int64_t heaviest = sums[m] - sums[m - q];
+            if (lightest == rest)
+                fillFrom = pos;
+            else if (heaviest == rest)
+                fillFrom = m - q;
+            else
+                dead = lightest > rest || heaviest < rest;
+        }
+        if (fillFrom) {
+            found.clear();
+            for (const std::size_t k : path)
+                found.push_back(pool[k]);
+            for (std::size_t k = *fillFrom; k < *fillFrom + q; ++k)
+                found.push_back(pool[k]);
+            return true;
+        }
+        if (!dead) {
+            path.push_back(pos);
+            rest -= weight(pos);
+            --left;
+            ++pos;
+            continue;
+        }
+        // Back to the last item taken, which is now left, with its equals.
+        if (path.empty())
+            return false;
+        const std::size_t last = path.back();
+        path.pop_back();
+        rest += weight(last);
+        ++left;
+        pos = last + 1;
+        while (pos < m && weight(pos) == weight(last))
+            ++pos;
+    }
+}
+
+} // namespace
+
+std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
+                                            std::int64_t chosen, std::int64_t needed,
+                                            std::vector<std::size_t>& witness,
+                                            std::uint64_t nodeBudget,
+                                            const std::atomic<bool>& stopRequested) const {
+    if (room < 0)
+        return false;
+    if (needed <= 0) {
+        witness.clear();
+        return true;
+    }
+    // Most items of the suffix that fit together.
+    std::int64_t most = 0;
+    for (std::int64_t left = room; const std::uint32_t k : m_lightest) {
+        if (k < from)
+            continue;
+        left -= m_items[k].Weight;
+        if (left < 0)
+            break;
+        ++most;
+    }
+    const auto reaches = [&](const std::vector<std::size_t>& found) {
+        std::int64_t weight = 0;
+        std::int64_t price = 0;
+        for (const std::size_t j : found) {
+            weight += m_items[j].Weight;
+            price += m_items[j].Price;
+        }
+        return weight <= room && price >= needed;
+    };
+    bool unknown = false;
+    for (const bool lowered : {true, false}) {
+        // The side's multiplier and the number of items its bound counts.
+        const std::int64_t lambda = lowered ? m_atMost : -m_atLeast;
+        std::int64_t count = lowered ? std::min(m_split - 1 - chosen, most) : m_split - chosen;
+        // No completion has fewer than none, or more than fit together.
+        if (lowered ? count < 0 : count > most)
+            continue;
+        count = std::max<std::int64_t>(count, 0);
+        const auto& order = lowered ? m_lowered : m_raised;
+        // The relaxation: whole items by falling ratio, then part of the break item.
+        std::int64_t left = room;
+        Wide whole = 0;
+        const IntegerItem* breaking = nullptr;
+        for (const std::uint32_t k : order) {
+            const IntegerItem& item = m_items[k];
+            if (k < from)
+                continue;
+            if (item.Price <= lambda)
+                break;
+            if (item.Weight > left) {
+                breaking = &item;
+                break;
+            }
+            left -= item.Weight;
+            whole += item.Price - lambda;
+        }
+        // The bound minus needed, times the break item's weight.
+        const Wide over = breaking ? (Wide{lambda} * count + whole - needed) * breaking->Weight +
+                                         Wide{breaking->Price - lambda} * left
+                                   : Wide{lambda} * count + whole - needed;
+        if (over < 0)
+            continue; // no selection on this side reaches needed
+        if (!breaking) {
+            unknown = true;
+            continue;
+        }
+        const auto compare = [&](const IntegerItem& item) {
+            const Wide a = Wide{item.Price - lambda} * breaking->Weight;
+            const Wide b = Wide{breaking->Price - lambda} * item.Weight;
+            return a < b ? -1 : a > b ? 1 : 0;
+        };
+        std::vector<std::size_t> taken;
+        std::vector<std::size_t> pool; // the tied items, by weight
+        std::int64_t target = room;
+        for (const std::uint32_t k : m_lightest) {
+            if (k < from)
+                continue;
+            const int c = compare(m_items[k]);
+            if (c == 0) {
+                pool.push_back(k);
+            } else if (c > 0) {
+                taken.push_back(k);
+                target -= m_items[k].Weight;
+            }
+        }
+        const auto want = count - static_cast<std::int64_t>(taken.size());
+        const auto complete = [&](std::vector<std::size_t> found) {
+            found.insert(found.end(), taken.begin(), taken.end());
+            std::sort(found.begin(), found.end());
+            if (!reaches(found))
+                return false;
+            witness = std::move(found);
+            return true;
+        };
+        if (over == 0 && lambda != 0) {
+            // Exactly at the bound: the selection is fixed but for which tied items.
+            if (target < 0 || want < 0)
+                continue;
+            // The search settles the questions near the lightest and the heaviest selections
+            // at once; exchanges find a selection quickly where there are many; the search
+            // proves that there is none.
+            {
+                std::vector<std::size_t> found;
+                const auto exact =
+                    exactCount(m_items, pool, want, target, 2000, stopRequested, found);
+                if (exact && *exact && complete(std::move(found)))
+                    return true;
+                if (exact && !*exact)
+                    continue;
+            }
+            auto quick = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target);
+            if (quick && complete(std::move(*quick)))
+                return true;
+            std::vector<std::size_t> found;
+            const auto exact =
+                exactCount(m_items, pool, want, target, nodeBudget, stopRequested, found);
+            if (exact && *exact && complete(std::move(found)))
+                return true;
+            if (!exact)
+                unknown = true;
+            continue;
+        }
+        unknown = true;
+        if (target < 0)
+            continue;
+        std::vector<std::int64_t> counts{want};
+        if (lambda == 0) {
+            // Without a multiplier the number is free: the number of the lightest ones that
+            // fit, or one fewer.
+            std::int64_t fit = 0;
+            for (std::int64_t w = target;
+                 fit < static_cast<std::int64_t>(pool.size()) && m_items[pool[fit]].Weight <= w;
+                 ++fit)
+                w -= m_items[pool[fit]].Weight;
+            counts = {fit, fit - 1};
+        }
+        for (const std::int64_t c : counts) {
+            if (c < 0)
+                continue;
+            auto found = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(c), target);
+            if (found && complete(std::move(*found)))
+                return true;
+        }
+    }
+    if (unknown)
+        return std::nullopt;
+    return false;
+}
+
+} // namespace search

@@ -1,0 +1,63 @@
+#pragma once
+
+// Reaching an upper bound by exchanging items. On the classes where price and weight are tied
+// (price = weight plus or minus a constant), a bound that splits the selections by their
+// number of items is met exactly by a great many selections, all of the same number of items
+// and weighing exactly the capacity. Finding one is a subset-sum problem of a fixed number of
+// items, which exchanges of one and two pairs of items solve quickly where the weights are
+// dense. A selection found this way proves the highest price, and exchanges keep proving
+// choices while the items are decided in order; where they find nothing, the state search
+// takes over.
+
+#include "optimum.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace search {
+
+// A bound on the price of every fitting selection, from the linear relaxation with a Lagrangian
+// multiplier on the number of items: the selections of at most split - 1 items get prices
+// lowered by atMost >= 0 for each item, those of at least split items prices raised by
+// atLeast >= 0, and the bound is the higher of the two. Weights must be positive and the totals
+// below 2^62.
+class CountSplitBound {
+  public:
+    static constexpr std::int64_t noFit = INT64_MIN / 4;
+
+    // Chooses the split and the multipliers that give the lowest bound for the whole problem.
+    CountSplitBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                    const std::atomic<bool>& stopRequested);
+
+    // The bound for the whole problem, rounded down.
+    std::int64_t bound() const { return m_bound; }
+
+    // Whether the items from `from` on have a selection that fits room and reaches needed, as
+    // completions of a selection of `chosen` items; nothing when this cannot tell. A side of
+    // the split whose bound falls below needed holds no such selection. Where a side's bound
+    // equals needed exactly, every such selection takes the items above the break ratio,
+    // leaves those below it, and has the side's number of items and the room's weight: a
+    // depth-first search over the tied items decides it (within nodeBudget nodes). Elsewhere
+    // exchanges look for one. A selection found goes to witness (indices increasing).
+    std::optional<bool> decide(std::size_t from, std::int64_t room, std::int64_t chosen,
+                               std::int64_t needed, std::vector<std::size_t>& witness,
+                               std::uint64_t nodeBudget,
+                               const std::atomic<bool>& stopRequested) const;
+
+  private:
+    std::span<const IntegerItem> m_items;
+    std::int64_t m_capacity;
+    std::int64_t m_split = 0;
+    std::int64_t m_atMost = 0;
+    std::int64_t m_atLeast = 0;
+    std::int64_t m_bound = 0;
+    std::vector<std::uint32_t> m_lowered; // by decreasing (price - atMost) / weight
+    std::vector<std::uint32_t> m_raised;  // by decreasing (price + atLeast) / weight
+    std::vector<std::uint32_t> m_lightest;
+};
+
+} // namespace search
