@@ -184,9 +184,10 @@ TEST(Search, FilesAreSolvedInExactDecimals) {
 
 // Tiny limits force each fallback of Solve: the state search giving up when it proves the
 // highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
-// giving up (bit 1), the item-order search running out of nodes at once (bit 2), and the
-// dynamic program's table not applying (bit 3). Every combination must give the result of the
-// plain enumeration, and a result that contradicts a proof aborts the test.
+// giving up (bit 1), the item-order search running out of nodes at once (bit 2), the
+// dynamic program's table not applying (bit 3), and the search over the items tied at the
+// bound on the number of items giving up at once (bit 5). Every combination must give the result of
+// the plain enumeration, and a result that contradicts a proof aborts the test.
 SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
     SearchLimits limits = SearchLimits::defaults(n);
     limits.abortOnMismatch = true;
@@ -200,6 +201,8 @@ SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
         limits.tableCells = 0;
     if (combination & 16)
         limits.decidingStates = 1;
+    if (combination & 32)
+        limits.tiedNodes = 1;
     return limits;
 }
 
@@ -226,7 +229,7 @@ TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
         if (round % 7 == 0)
             capacity = std::ranges::max(items, {}, &TItem::Weight).Weight * 1.2;
         const SearchResult expected = Enumerator(items, capacity).run();
-        for (unsigned combination = 0; combination < 32; ++combination) {
+        for (unsigned combination = 0; combination < 64; ++combination) {
             const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
                                                   forcedFallbacks(combination, items.size()));
             ASSERT_EQ(actual.Selection, expected.Selection)
@@ -477,7 +480,7 @@ TEST(Search, HardClassesGetTheExactChoice) {
                     total += item.Weight;
                 const double capacity = std::floor(total / 2);
                 const TBatoh expected = exactChoice(items, long(capacity));
-                for (const unsigned combination : {8u, 12u, 14u, 28u}) {
+                for (const unsigned combination : {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u}) {
                     const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
                                                           never, forcedFallbacks(combination, n));
                     ASSERT_EQ(actual.Selection, expected)

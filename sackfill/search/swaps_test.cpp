@@ -1,0 +1,119 @@
+#include "swaps.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Whether some selection of the items from `from` on fits room and reaches needed, by trying
+// every one.
+bool anySelection(const std::vector<IntegerItem>& items, std::size_t from, std::int64_t room,
+                  std::int64_t needed) {
+    const std::size_t n = items.size() - from;
+    for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
+        std::int64_t weight = 0;
+        std::int64_t price = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (mask >> k & 1) {
+                weight += items[from + k].Weight;
+                price += items[from + k].Price;
+            }
+        }
+        if (weight <= room && price >= needed)
+            return true;
+    }
+    return needed <= 0;
+}
+
+// Problems where price and weight are tied (price = weight + c, weight = price + c, price =
+// weight) and some where they are not, with every question about their suffixes: an answer,
+// when there is one, is the one of trying every selection, and a selection given for it fits
+// and reaches the price. The bound holds for the whole problem.
+TEST(CountSplitBound, AnswersMatchEverySelection) {
+    std::mt19937 random(13);
+    const std::atomic<bool> never{false};
+    int answered = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int kind = round % 4;
+        const int n = std::uniform_int_distribution(1, 12)(random);
+        const std::int64_t range = round % 8 < 4 ? 20 : 1000;
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
+            std::int64_t p = w;
+            if (kind == 0)
+                p = w + range / 10;
+            else if (kind == 1)
+                p = std::max<std::int64_t>(1, w - range / 10);
+            else if (kind == 3)
+                p = std::uniform_int_distribution<std::int64_t>(1, range)(random);
+            items.push_back({w, p});
+            total += w;
+        }
+        const std::int64_t capacity = total / 2;
+        const search::CountSplitBound bound(items, capacity, never);
+        std::int64_t best = 0;
+        while (anySelection(items, 0, capacity, best + 1))
+            ++best;
+        ASSERT_GE(bound.bound(), best) << "round " << round;
+        for (std::size_t from = 0; from <= items.size(); ++from) {
+            for (const std::int64_t room : {capacity, capacity / 2, capacity / 3 + 1}) {
+                for (std::int64_t chosen = 0; chosen < 4; ++chosen) {
+                    for (const std::int64_t needed : {best, best / 2, best / 3 + 1}) {
+                        std::vector<std::size_t> witness;
+                        const auto answer =
+                            bound.decide(from, room, chosen, needed, witness, 1000, never);
+                        if (!answer)
+                            continue;
+                        ++answered;
+                        ASSERT_EQ(*answer, anySelection(items, from, room, needed))
+                            << "round " << round << ", from " << from << ", room " << room
+                            << ", chosen " << chosen << ", needed " << needed;
+                        if (!*answer)
+                            continue;
+                        std::int64_t weight = 0;
+                        std::int64_t price = 0;
+                        for (std::size_t k = 0; k < witness.size(); ++k) {
+                            ASSERT_GE(witness[k], from);
+                            ASSERT_TRUE(k == 0 || witness[k - 1] < witness[k]);
+                            weight += items[witness[k]].Weight;
+                            price += items[witness[k]].Price;
+                        }
+                        ASSERT_LE(weight, room);
+                        ASSERT_GE(price, needed);
+                    }
+                }
+            }
+        }
+    }
+    // Most questions get an answer: the test checks answers, not only refusals to answer.
+    EXPECT_GT(answered, 10000);
+}
+
+// Strongly correlated problems of many items and wide coefficients: the bound on the number of
+// items is met by a selection that weighs exactly the capacity.
+TEST(CountSplitBound, TiedProblemsMeetTheirBound) {
+    std::mt19937 random(7);
+    const std::atomic<bool> never{false};
+    for (const std::int64_t range : {100000, 10000000}) {
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
+            items.push_back({w, w + range / 10});
+            total += w;
+        }
+        const search::CountSplitBound bound(items, total / 2, never);
+        std::vector<std::size_t> met;
+        ASSERT_EQ(bound.decide(0, total / 2, 0, bound.bound(), met, 100000, never), true);
+        std::int64_t weight = 0;
+        for (const std::size_t k : met)
+            weight += items[k].Weight;
+        EXPECT_EQ(weight, total / 2);
+    }
+}
+
+} // namespace
