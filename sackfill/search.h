@@ -73,7 +73,7 @@ struct SearchLimits {
     std::size_t decidingStates = std::size_t{1} << 18;
     // Nodes of each search over the items tied at the bound on the number of items (0: that
     // bound is not used).
-    std::uint64_t tiedNodes = 100'000;
+    std::uint64_t tiedNodes = 1'000'000;
     // Cells of the dynamic program's table (a bit each) and its largest room.
     double tableCells = double(std::uint64_t{1} << 29);
     double tableRoom = double(std::uint64_t{1} << 22);

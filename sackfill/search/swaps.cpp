@@ -424,7 +424,9 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
                                    : Wide{lambda} * count + whole - needed;
         if (over < 0)
             continue; // no selection on this side reaches needed
-        if (!breaking) {
+        // Without a multiplier or a break item, the number of items or the weight of a
+        // selection that meets the bound is open: the state search does better there.
+        if (lambda == 0 || !breaking) {
             unknown = true;
             continue;
         }
@@ -456,7 +458,7 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
             witness = std::move(found);
             return true;
         };
-        if (over == 0 && lambda != 0) {
+        if (over == 0) {
             // Exactly at the bound: the selection is fixed but for which tied items.
             if (target < 0 || want < 0)
                 continue;
@@ -485,26 +487,11 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
             continue;
         }
         unknown = true;
-        if (target < 0)
+        if (target < 0 || want < 0)
             continue;
-        std::vector<std::int64_t> counts{want};
-        if (lambda == 0) {
-            // Without a multiplier the number is free: the number of the lightest ones that
-            // fit, or one fewer.
-            std::int64_t fit = 0;
-            for (std::int64_t w = target;
-                 fit < static_cast<std::int64_t>(pool.size()) && m_items[pool[fit]].Weight <= w;
-                 ++fit)
-                w -= m_items[pool[fit]].Weight;
-            counts = {fit, fit - 1};
-        }
-        for (const std::int64_t c : counts) {
-            if (c < 0)
-                continue;
-            auto found = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(c), target);
-            if (found && complete(std::move(*found)))
-                return true;
-        }
+        auto found = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target);
+        if (found && complete(std::move(*found)))
+            return true;
     }
     if (unknown)
         return std::nullopt;
