@@ -1,7 +1,7 @@
 #include "search.h"
 
 #include "decimal.h"
-#include "optimum.h"
+#include "search/state_search.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,12 +29,16 @@
 //
 // The file, in order: the plain enumeration (any problem; the only choice with negative
 // weights, where every prefix must fit); a greedy start; the ratio-order branch and bound that
-// proves the highest price (for whole-number problems the state search of optimum.h gives it);
-// the item-order branch and bound that finds the winning combination, or, for whole-number
-// problems where it backtracks too long, decides the items in order with the state search;
-// the dynamic program for integer problems; the choice between them.
+// proves the highest price (for whole-number problems the state search of search/state_search.h
+// gives it); the item-order branch and bound that finds the winning combination, or, for
+// whole-number problems where it backtracks too long, decides the items in order with the state
+// search; the dynamic program for integer problems; the choice between them.
 
 namespace {
+
+using search::highestPrice;
+using search::IntegerItem;
+using search::SuffixSearch;
 
 constexpr double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
 
