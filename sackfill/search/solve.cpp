@@ -5,23 +5,34 @@
 #include "search/common.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
-#include "search/ratio_order.h"
-#include "search/state_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
-#include <map>
-#include <memory>
-#include <new>
-#include <numeric>
 #include <optional>
+#include <string>
 
+// The one place that chooses how to search; each method has a file of its own in this folder.
+//
+// Which method runs when (SearchMethod::Auto, what Solve does):
+// 1. The numbers are scaled by the power of ten that makes them whole. When that fails (their
+//    totals so scaled do not fit the whole numbers of a double), the plain enumeration in exact
+//    whole numbers of any size decides (enumerate.h).
+// 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
+//    doubles, where every prefix of a combination must fit (enumerate.h).
+// 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
+//    state search proves the highest price of whole-number problems (state_search.h), or the
+//    ratio-order branch and bound proves it for the others (ratio_order.h), and its reduction
+//    fixes the items that a bound decides.
+// 4. When the branch and bound backtracks past its node budget: the dynamic program, where its
+//    table is small enough (dynamic_programming.h); else, with the highest price from the state
+//    search, deciding the items in index order (decide_in_order.cpp); when that gives up too,
+//    the branch and bound runs to the end.
+// 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
+//    plain branch and bound, which builds on no proof, runs again.
+//
 // Which combination wins. The enumeration checks combinations in post-order and keeps the
 // first one of the highest price. Post-order puts a combination after its extensions and,
 // where two differ first at some item, the one holding that item first. So the result is,
@@ -31,17 +42,10 @@
 // better prices recorded and only subtrees cut that cannot hold one, it finds the same
 // combination. Prices and weights are summed in item order, as the enumeration sums them, so
 // the doubles are the same.
-//
-// The file, in order: the plain enumeration (any problem; the only choice with negative
-// weights, where every prefix must fit); a greedy start; the ratio-order branch and bound that
-// proves the highest price (for whole-number problems the state search of search/state_search.h
-// gives it); the item-order branch and bound that finds the winning combination, or, for
-// whole-number problems where it backtracks too long, decides the items in order with the state
-// search; the dynamic program for integer problems; the choice between them.
+
+namespace search {
 
 namespace {
-
-using namespace search;
 
 // Whether a result of the branch and bound or the dynamic program can be right: its indices
 // increase, it fits, its price is its sum in item order, and it reaches the highest price
@@ -111,17 +115,6 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
     return plain.result();
 }
 
-} // namespace
-
-SearchLimits SearchLimits::defaults(std::size_t n) {
-    SearchLimits limits;
-    limits.ratioOrderNodes = std::max<std::uint64_t>(1'000'000, 100 * std::uint64_t{n});
-    limits.itemOrderNodes = std::max<std::uint64_t>(1'000'000, 50 * std::uint64_t{n});
-    return limits;
-}
-
-namespace {
-
 // Runs solve and sets the result's Elapsed to the time it took.
 template <typename Solver> SearchResult timed(Solver solve) {
     const auto start = std::chrono::steady_clock::now();
@@ -147,21 +140,30 @@ SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
 
 } // namespace
 
+} // namespace search
+
+SearchLimits SearchLimits::defaults(std::size_t n) {
+    SearchLimits limits;
+    limits.ratioOrderNodes = std::max<std::uint64_t>(1'000'000, 100 * std::uint64_t{n});
+    limits.itemOrderNodes = std::max<std::uint64_t>(1'000'000, 50 * std::uint64_t{n});
+    return limits;
+}
+
 SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    return timed([&] {
+    return search::timed([&] {
         if (const auto scaled = scaleToWholeNumbers(numbers))
-            return solveScaled(method, *scaled, stopRequested, limits);
-        return enumerateExactly(numbers, stopRequested);
+            return search::solveScaled(method, *scaled, stopRequested, limits);
+        return search::enumerateExactly(numbers, stopRequested);
     });
 }
 
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    return timed([&] {
+    return search::timed([&] {
         if (const auto scaled = scaleToWholeNumbers(items, capacity))
-            return solveScaled(method, *scaled, stopRequested, limits);
-        return enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
+            return search::solveScaled(method, *scaled, stopRequested, limits);
+        return search::enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
     });
 }
 
