@@ -23,15 +23,17 @@
 // 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
 //    doubles, where every prefix of a combination must fit (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
-//    state search proves the highest price of whole-number problems (state_search.h), or the
-//    ratio-order branch and bound proves it for the others (ratio_order.h), and its reduction
-//    fixes the items that a bound decides.
-// 4. When the branch and bound backtracks past its node budget: the dynamic program, where its
-//    table is small enough (dynamic_programming.h); else, with the highest price from the state
-//    search, deciding the items in index order (decide_in_order.cpp); when that gives up too,
-//    the branch and bound runs to the end.
+//    state search proves the highest price of whole-number problems (state_search.h); for the
+//    others, or where the state search gives up, the ratio-order branch and bound proves it
+//    when it finishes within its budget (ratio_order.h). A reduction then fixes the items that
+//    a bound decides.
+// 4. The branch and bound has a node budget only where a fallback applies. Past it: the
+//    dynamic program, where its table is small enough (dynamic_programming.h); else, with the
+//    highest price from the state search, deciding the items in index order
+//    (decide_in_order.cpp); when that gives up too, the branch and bound runs to the end.
 // 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
 //    plain branch and bound, which builds on no proof, runs again.
+// SolveWith with another method runs that one alone, or the enumeration where it does not apply.
 //
 // Which combination wins. The enumeration checks combinations in post-order and keeps the
 // first one of the highest price. Post-order puts a combination after its extensions and,
