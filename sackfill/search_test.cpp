@@ -1,6 +1,6 @@
 #include "enumerator.h"
-#include "optimum.h"
 #include "search.h"
+#include "search/state_search.h"
 
 #include <gtest/gtest.h>
 
@@ -272,11 +272,11 @@ TEST(SearchDeathTest, AResultThatContradictsTheProofAborts) {
 TEST(Search, HardWholeNumberProblemsReachTheProvenPrice) {
     const std::atomic<bool> never{false};
     const auto check = [&](const std::vector<TItem>& items, double capacity) {
-        std::vector<IntegerItem> whole;
+        std::vector<search::IntegerItem> whole;
         for (const TItem& item : items)
             whole.push_back({std::int64_t(item.Weight), std::int64_t(item.Price)});
         const auto optimum =
-            highestPrice(whole, std::int64_t(capacity), never, std::size_t{1} << 24);
+            search::highestPrice(whole, std::int64_t(capacity), never, std::size_t{1} << 24);
         ASSERT_TRUE(optimum.has_value());
         const SearchResult r = Solve(items, capacity, never);
         expectValid(items, capacity, r);

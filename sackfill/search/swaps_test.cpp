@@ -7,6 +7,8 @@
 
 namespace {
 
+using search::IntegerItem;
+
 // Whether some selection of the items from `from` on fits room and reaches needed, by trying
 // every one.
 bool anySelection(const std::vector<IntegerItem>& items, std::size_t from, std::int64_t room,

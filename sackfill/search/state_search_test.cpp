@@ -1,4 +1,5 @@
-#include "optimum.h"
+#include "search/state_search.h"
+
 #include "search.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,11 @@
 #include <random>
 
 namespace {
+
+using search::cardinalityBound;
+using search::highestPrice;
+using search::IntegerItem;
+using search::SuffixSearch;
 
 std::int64_t bruteForce(const std::vector<IntegerItem>& items, std::int64_t capacity) {
     std::int64_t best = 0;
@@ -143,6 +149,31 @@ TEST(HighestPrice, GivesUpWhenStoppedOrTooLarge) {
     EXPECT_FALSE(highestPrice(items, total / 2, stopped).has_value());
     EXPECT_FALSE(highestPrice(items, total / 2, never, 4).has_value());
     EXPECT_TRUE(highestPrice(items, total / 2, never).has_value());
+}
+
+// The bound that counts how many items fit holds for every subset, also when stopped at once,
+// and where only one item fits it is that item's price, well below the linear relaxation.
+TEST(CardinalityBound, BoundsEverySubsetAndCountsTheItemsThatFit) {
+    std::mt19937_64 random(9);
+    const std::atomic<bool> stopped{true};
+    for (int round = 0; round < 1000; ++round) {
+        const int n = std::uniform_int_distribution(0, 10)(random);
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t weight = std::uniform_int_distribution<std::int64_t>(1, 9)(random);
+            const std::int64_t price = std::uniform_int_distribution<std::int64_t>(-2, 9)(random);
+            items.push_back({weight, price});
+            total += weight;
+        }
+        const std::int64_t capacity =
+            std::uniform_int_distribution<std::int64_t>(0, total + 1)(random);
+        const std::int64_t best = bruteForce(items, capacity);
+        ASSERT_GE(cardinalityBound(items, capacity, never), best) << "round " << round;
+        ASSERT_GE(cardinalityBound(items, capacity, stopped), best) << "round " << round;
+    }
+    const std::vector<IntegerItem> oneFits{{6, 10}, {6, 10}, {6, 10}};
+    EXPECT_EQ(cardinalityBound(oneFits, 10, never), 10);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "optimum.h"
+#include "search/state_search.h"
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 // The search starts from the greedy selection: items by decreasing price per weight, up to the
@@ -12,6 +13,8 @@
 // ones (a state is dominated by one that weighs no more and is worth no less). A state stays
 // while its bound, which allows for every change outside the window, beats the best price
 // found; when no state is left, the best price is the highest.
+
+namespace search {
 
 namespace {
 
@@ -114,8 +117,8 @@ Wide loweredPriceBound(std::span<const IntegerItem> items, std::int64_t capacity
 
 // The lowest of those bounds over lambda. The bound is convex in lambda but for the rounding,
 // so a ternary search over whole lambdas finds its lowest point or one close to it.
-Wide cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
-                      const std::atomic<bool>& stopRequested) {
+Wide wideCardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                          const std::atomic<bool>& stopRequested) {
     const std::int64_t count = mostItems(items, capacity);
     std::int64_t low = 0;
     std::int64_t high = 0;
@@ -287,7 +290,7 @@ std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std:
         // answer is no, which deciding in order asks about one item after another.
         work += states.size();
         if (!countedItems && work > (target ? 2 : 64) * m) {
-            upper = std::min(upper, cardinalityBound(order, capacity, stopRequested));
+            upper = std::min(upper, wideCardinalityBound(order, capacity, stopRequested));
             countedItems = true;
         }
     }
@@ -351,3 +354,12 @@ std::optional<bool> SuffixSearch::reaches(std::size_t from, std::int64_t capacit
     }
     return *best >= target;
 }
+
+std::int64_t cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                              const std::atomic<bool>& stopRequested) {
+    const Wide bound = wideCardinalityBound(items, capacity, stopRequested);
+    return static_cast<std::int64_t>(std::clamp<Wide>(
+        bound, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
+}
+
+} // namespace search

@@ -1,5 +1,14 @@
 #pragma once
 
+// The state search for whole-number problems: the highest price, and whether the items from an
+// index on can make up a price, found by growing a window of changed items around the greedy
+// selection's break item and keeping only the partial selections that no other dominates and
+// whose bound still beats the best price. It applies to positive weights whose totals, and those
+// of the positive prices, stay below 2^62; its cost grows with the number of states it holds,
+// which a limit caps (it then gives up).
+
+#include "search/integer_item.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -7,11 +16,7 @@
 #include <span>
 #include <vector>
 
-// One item of a knapsack problem in whole numbers.
-struct IntegerItem {
-    std::int64_t Weight = 0;
-    std::int64_t Price = 0;
-};
+namespace search {
 
 // The highest total price of a selection whose total weight is at most capacity; 0 when no
 // selection has a positive price. Weights must be positive, and the totals of the weights and
@@ -43,3 +48,16 @@ class SuffixSearch {
     std::vector<IntegerItem> m_order;
     std::vector<std::size_t> m_orderIndex;
 };
+
+// A bound on the highest price of the items within capacity that also counts how many items
+// fit together (at most as many as the lightest ones): the lowest over whole lambdas >= 0 of
+// lambda per fitting item plus the linear relaxation with every price lowered by lambda, each
+// rounded down. Any items with positive weights, in any order, and capacity >= 0; items worth
+// nothing never raise it. The state search passes its candidates: the items with a price above
+// 0 that fit on their own, by decreasing price per weight. The totals of the weights and of the
+// positive prices below 2^62. Once stopRequested is set it returns the lowest bound found so far,
+// which still holds. Clamped to the range of std::int64_t.
+std::int64_t cardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
+                              const std::atomic<bool>& stopRequested);
+
+} // namespace search

@@ -1,0 +1,103 @@
+#include "search/branch_and_bound.h"
+
+#include "search/common.h"
+#include "search/state_search.h"
+
+#include <iterator>
+#include <map>
+
+// Deciding the items in index order, for whole-number problems whose highest price the state
+// search has proven and where the branch and bound backtracks past its budget (many items of
+// nearly the same price per weight, or many ties). Each item that fits is taken when the items
+// after it can still make up the rest of the highest price: one query to the state search per
+// item that neither the reduction, a known completion (the witness) nor dominance decides.
+// That gives the lexicographically greatest selection of the highest price, the result, without
+// backtracking.
+
+namespace search {
+
+bool BranchAndBound::decideInOrder() {
+    if (!m_reduced && !reduce())
+        return false;
+    std::int64_t room = wholeRoom(m_items, m_capacity);
+    std::int64_t needed = static_cast<std::int64_t>(m_reachable);
+    SuffixSearch suffixes(m_whole);
+    // A selection of the items still to decide that fits the room and reaches the needed
+    // price, when one is known: the items it holds are taken without asking.
+    std::vector<char> witness = m_witness;
+    std::vector<std::size_t> found;
+    // The items that could not be taken when their turn came, without those that another
+    // of them dominates (no heavier and worth no less), by price; their weights then rise
+    // with their prices. An item that one of them dominates cannot be taken either: a
+    // completion with it taken, with the items decided since added, would have been one
+    // for the dominating item.
+    std::map<std::int64_t, std::int64_t> refused;
+    const auto dominated = [&](const IntegerItem& item) {
+        const auto it = refused.lower_bound(item.Price);
+        return it != refused.end() && it->second <= item.Weight;
+    };
+    TBatoh selection;
+    for (std::size_t i = 0; i < m_n; ++i) {
+        const IntegerItem& item = m_whole[i];
+        const bool inWitness = !witness.empty() && witness[i];
+        bool take = item.Weight <= room && m_fixed[i] >= 0;
+        if (take && m_fixed[i] == 0 && !inWitness) {
+            if (dominated(item)) {
+                take = false;
+            } else {
+                const std::int64_t restRoom = room - item.Weight;
+                const std::int64_t restNeeded = needed - item.Price;
+                // Where the bound on the number of items settles it, that takes no states.
+                std::optional<bool> rest;
+                if (m_countSplit)
+                    rest = m_countSplit->decide(i + 1, restRoom, std::int64_t(selection.size()) + 1,
+                                                restNeeded, found, m_limits.tiedNodes, m_stop);
+                if (!rest)
+                    rest = suffixes.reaches(i + 1, restRoom, restNeeded, m_stop,
+                                            m_limits.decidingStates, &found);
+                if (!rest)
+                    return false;
+                take = *rest;
+                if (take) {
+                    witness = checkedWitness(found, i + 1, restRoom, restNeeded);
+                } else {
+                    auto it = refused.lower_bound(item.Price);
+                    while (it != refused.begin() && std::prev(it)->second >= item.Weight)
+                        it = refused.erase(std::prev(it));
+                    refused[item.Price] = item.Weight;
+                }
+            }
+        } else if (take != inWitness) {
+            // Decided otherwise than the witness has it: it no longer completes the choice.
+            witness.clear();
+        }
+        if (take) {
+            selection.push_back(static_cast<std::uint16_t>(i));
+            room -= item.Weight;
+            needed -= item.Price;
+        }
+    }
+    m_result = {selection, priceOf(m_items, selection), 0};
+    m_complete = true;
+    return true;
+}
+
+// The items of found as a mask, when they are all from `from` on, fit the room and reach
+// the needed price; else an empty mask.
+std::vector<char> BranchAndBound::checkedWitness(const std::vector<std::size_t>& found,
+                                                 std::size_t from, std::int64_t room,
+                                                 std::int64_t needed) const {
+    std::vector<char> mask(m_n, 0);
+    for (const std::size_t k : found) {
+        if (k < from || k >= m_n || mask[k])
+            return {};
+        mask[k] = 1;
+        room -= m_whole[k].Weight;
+        needed -= m_whole[k].Price;
+    }
+    if (room < 0 || needed > 0)
+        return {};
+    return mask;
+}
+
+} // namespace search
