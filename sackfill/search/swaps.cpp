@@ -81,9 +81,13 @@ std::pair<Wide, std::int64_t> lowest(std::int64_t low, std::int64_t high, F boun
         else
             low = low + third;
     }
+    // After a stop, the lowest so far is still a bound.
+    if (high - low > 2)
+        return best;
     for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
         at(lambda);
-    for (std::int64_t lambda = best.second + 1; lambda <= top && at(lambda) == best.first;)
+    for (std::int64_t lambda = best.second + 1, steps = 0;
+         lambda <= top && steps < 64 && at(lambda) == best.first; ++steps)
         ++lambda;
     return best;
 }
