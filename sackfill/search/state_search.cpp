@@ -1,5 +1,7 @@
 #include "search/state_search.h"
 
+#include "search/lagrangian.h"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -18,7 +20,6 @@ namespace search {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 Mask;
 constexpr std::size_t maskBits = 128;
 
@@ -59,91 +60,22 @@ void mergeWithChange(const std::vector<State>& states, std::int64_t weight, std:
     }
 }
 
-// Most items that fit together: the lightest ones.
-std::int64_t mostItems(std::span<const IntegerItem> items, std::int64_t capacity) {
-    std::vector<std::int64_t> weights;
-    for (const IntegerItem& item : items)
-        weights.push_back(item.Weight);
-    std::sort(weights.begin(), weights.end());
-    std::int64_t count = 0;
-    for (const std::int64_t weight : weights) {
-        if (weight > capacity)
-            break;
-        capacity -= weight;
-        ++count;
-    }
-    return count;
-}
-
-// A bound on the price of every selection of at most count items: lambda for each of them plus
-// the linear relaxation, rounded down, with every price lowered by lambda (lambda >= 0; the
-// items then worth nothing are left out).
-Wide loweredPriceBound(std::span<const IntegerItem> items, std::int64_t capacity,
-                       std::int64_t count, std::int64_t lambda, std::vector<IntegerItem>& lowered) {
-    lowered.clear();
-    for (const IntegerItem& item : items)
-        if (item.Price > lambda)
-            lowered.push_back({item.Weight, item.Price - lambda});
-    // The greedy fill by falling ratio, found by splitting at medians rather than by sorting.
-    const auto higherRatio = [](const IntegerItem& a, const IntegerItem& b) {
-        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
-    };
-    Wide price = Wide{lambda} * count;
-    auto begin = lowered.begin();
-    auto end = lowered.end();
-    while (begin != end) {
-        const auto middle = begin + (end - begin) / 2;
-        std::nth_element(begin, middle, end, higherRatio);
-        std::int64_t weight = 0;
-        Wide higherPrice = 0;
-        for (auto it = begin; it != middle && weight <= capacity; ++it) {
-            weight += it->Weight;
-            higherPrice += it->Price;
-        }
-        if (weight > capacity) {
-            end = middle;
-            continue;
-        }
-        capacity -= weight;
-        price += higherPrice;
-        if (middle->Weight > capacity)
-            return price + Wide{capacity} * middle->Price / middle->Weight;
-        capacity -= middle->Weight;
-        price += middle->Price;
-        begin = middle + 1;
-    }
-    return price;
-}
-
-// The lowest of those bounds over lambda. The bound is convex in lambda but for the rounding,
-// so a ternary search over whole lambdas finds its lowest point or one close to it.
+// The bound of cardinalityBound, unclamped.
 Wide wideCardinalityBound(std::span<const IntegerItem> items, std::int64_t capacity,
                           const std::atomic<bool>& stopRequested) {
     const std::int64_t count = mostItems(items, capacity);
-    std::int64_t low = 0;
-    std::int64_t high = 0;
+    std::int64_t highest = 0;
     for (const IntegerItem& item : items)
-        high = std::max(high, item.Price);
+        highest = std::max(highest, item.Price);
     std::vector<IntegerItem> scratch;
     scratch.reserve(items.size());
-    // Every lambda gives a bound, so a stop just ends the search with the lowest one so far.
-    Wide lowest = loweredPriceBound(items, capacity, count, low, scratch);
-    const auto bound = [&](std::int64_t lambda) {
-        const Wide b = loweredPriceBound(items, capacity, count, lambda, scratch);
-        lowest = std::min(lowest, b);
-        return b;
-    };
-    while (high - low > 2 && !stopRequested.load(std::memory_order_relaxed)) {
-        const std::int64_t third = (high - low) / 3;
-        if (bound(low + third) <= bound(high - third))
-            high = high - third;
-        else
-            low = low + third;
-    }
-    if (high - low <= 2)
-        for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
-            bound(lambda);
-    return lowest;
+    return lowestOver(
+               0, highest,
+               [&](std::int64_t lambda) {
+                   return lagrangianBound(items, capacity, count, lambda, scratch);
+               },
+               stopRequested)
+        .first;
 }
 
 bool higherRatio(const IntegerItem& a, const IntegerItem& b) {

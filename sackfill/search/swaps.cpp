@@ -1,4 +1,6 @@
-#include "swaps.h"
+#include "search/swaps.h"
+
+#include "search/lagrangian.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,88 +10,9 @@ namespace search {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
 std::int64_t clampDown(Wide value) {
     return static_cast<std::int64_t>(
         std::clamp<Wide>(value, CountSplitBound::noFit, std::numeric_limits<std::int64_t>::max()));
-}
-
-// lambda * count plus the linear relaxation with every price lowered by lambda (raised when
-// lambda is negative), over the items then worth something; rounded down. For lambda >= 0 it
-// bounds the selections of at most count items, for lambda <= 0 those of at least count. The
-// greedy fill by falling ratio is found by splitting at medians rather than by sorting.
-Wide lagrangian(std::span<const IntegerItem> items, std::int64_t capacity, std::int64_t count,
-                std::int64_t lambda, std::vector<IntegerItem>& scratch) {
-    scratch.clear();
-    for (const IntegerItem& item : items)
-        if (item.Price > lambda)
-            scratch.push_back({item.Weight, item.Price - lambda});
-    const auto higherRatio = [](const IntegerItem& a, const IntegerItem& b) {
-        return Wide{a.Price} * b.Weight > Wide{b.Price} * a.Weight;
-    };
-    Wide price = Wide{lambda} * count;
-    auto begin = scratch.begin();
-    auto end = scratch.end();
-    while (begin != end) {
-        const auto middle = begin + (end - begin) / 2;
-        std::nth_element(begin, middle, end, higherRatio);
-        std::int64_t weight = 0;
-        Wide higherPrice = 0;
-        for (auto it = begin; it != middle && weight <= capacity; ++it) {
-            weight += it->Weight;
-            higherPrice += it->Price;
-        }
-        if (weight > capacity) {
-            end = middle;
-            continue;
-        }
-        capacity -= weight;
-        price += higherPrice;
-        if (middle->Weight > capacity) {
-            const Wide part = Wide{capacity} * middle->Price;
-            // Rounded down, also below zero.
-            return price + (part >= 0 ? part / middle->Weight
-                                      : -((-part + middle->Weight - 1) / middle->Weight));
-        }
-        capacity -= middle->Weight;
-        price += middle->Price;
-        begin = middle + 1;
-    }
-    return price;
-}
-
-// The lowest of a function of lambda over low .. high that is convex but for rounding, by a
-// ternary search over whole numbers; with the lambda that gives it, the highest of those that
-// tie. (Rounding makes the lowest value flat over a few lambdas; at the highest the lowered
-// prices of the tied classes tie exactly.)
-template <typename F>
-std::pair<Wide, std::int64_t> lowest(std::int64_t low, std::int64_t high, F bound,
-                                     const std::atomic<bool>& stopRequested) {
-    const std::int64_t top = high;
-    std::pair<Wide, std::int64_t> best{bound(low), low};
-    const auto at = [&](std::int64_t lambda) {
-        const Wide b = bound(lambda);
-        if (b < best.first || (b == best.first && lambda > best.second))
-            best = {b, lambda};
-        return b;
-    };
-    while (high - low > 2 && !stopRequested.load(std::memory_order_relaxed)) {
-        const std::int64_t third = (high - low) / 3;
-        if (at(low + third) <= at(high - third))
-            high = high - third;
-        else
-            low = low + third;
-    }
-    // After a stop, the lowest so far is still a bound.
-    if (high - low > 2)
-        return best;
-    for (std::int64_t lambda = low + 1; lambda <= high; ++lambda)
-        at(lambda);
-    for (std::int64_t lambda = best.second + 1, steps = 0;
-         lambda <= top && steps < 64 && at(lambda) == best.first; ++steps)
-        ++lambda;
-    return best;
 }
 
 // Items sorted by decreasing ratio of (price - lambda) to weight.
@@ -241,12 +164,7 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
     std::sort(m_lightest.begin(), m_lightest.end(),
               [&](std::uint32_t a, std::uint32_t b) { return items[a].Weight < items[b].Weight; });
     // Most items that fit together, and the number the plain relaxation takes whole.
-    std::int64_t mostItems = 0;
-    for (std::int64_t room = capacity; mostItems < n; ++mostItems) {
-        room -= items[m_lightest[mostItems]].Weight;
-        if (room < 0)
-            break;
-    }
+    const std::int64_t most = mostItems(items, capacity);
     std::int64_t relaxed = 0;
     {
         const auto order = byLoweredRatio(items, 0);
@@ -257,28 +175,38 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
 
     std::vector<IntegerItem> scratch;
     scratch.reserve(items.size());
+    // The lowest bound over the multipliers, with the highest multiplier that still gives it:
+    // rounding makes the lowest value flat over a few multipliers, and at the highest one the
+    // moved prices of the tied classes tie exactly.
+    const auto lowest = [&](std::int64_t high, auto bound) {
+        auto best = lowestOver(0, high, bound, stopRequested);
+        for (int steps = 0;
+             steps < 64 && best.second < high && !stopRequested.load(std::memory_order_relaxed);
+             ++steps) {
+            if (bound(best.second + 1) != best.first)
+                break;
+            ++best.second;
+        }
+        return best;
+    };
     const auto atMost = [&](std::int64_t count) -> std::pair<Wide, std::int64_t> {
         if (count < 0)
             return {noFit, 0};
-        count = std::min(count, mostItems);
-        return lowest(
-            0, maxPrice,
-            [&](std::int64_t lambda) {
-                return lagrangian(items, capacity, count, lambda, scratch);
-            },
-            stopRequested);
+        count = std::min(count, most);
+        return lowest(maxPrice, [&](std::int64_t lambda) {
+            return lagrangianBound(items, capacity, count, lambda, scratch);
+        });
     };
     const auto atLeast = [&](std::int64_t count) -> std::pair<Wide, std::int64_t> {
-        if (count > mostItems)
+        if (count > most)
             return {noFit, 0};
-        return lowest(
-            0, maxPrice + maxWeight,
-            [&](std::int64_t raise) { return lagrangian(items, capacity, count, -raise, scratch); },
-            stopRequested);
+        return lowest(maxPrice + maxWeight, [&](std::int64_t raise) {
+            return lagrangianBound(items, capacity, count, -raise, scratch);
+        });
     };
     Wide best = 0;
     bool first = true;
-    for (const std::int64_t split : {relaxed, relaxed + 1, relaxed + 2, mostItems + 1}) {
+    for (const std::int64_t split : {relaxed, relaxed + 1, relaxed + 2, most + 1}) {
         const auto [below, lowered] = atMost(split - 1);
         const auto [above, raised] = atLeast(split);
         const Wide bound = std::max(below, above);

@@ -9,7 +9,7 @@
 // choices while the items are decided in order; where they find nothing, the state search
 // takes over.
 
-#include "search/state_search.h"
+#include "search/integer_item.h"
 
 #include <atomic>
 #include <cstddef>
