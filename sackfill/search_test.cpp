@@ -493,21 +493,26 @@ TEST(Search, HardClassesGetTheExactChoice) {
     }
 }
 
-// A hard whole-number problem (strongly correlated, coefficients up to 10^5, where the state
-// search gives up and the search runs for long) stopped at random moments: every result is a
-// valid selection, and one is always there, since the search starts from a greedy one.
+// Hard whole-number problems, where the state search gives up, stopped at random moments: every
+// result is a valid selection, and one is always there, since the search starts from a greedy
+// one.
 TEST(Search, StopsAtRandomMomentsOfAHardWholeNumberSearch) {
     std::mt19937 random(41);
-    const std::vector<TItem> items = hardClass(0, 1000, 100000, random);
-    double total = 0;
-    for (const TItem& item : items)
-        total += item.Weight;
-    for (int round = 0; round < 12; ++round) {
-        const SearchResult result = solveStoppedAfter(
-            items, std::floor(total / 2),
-            std::chrono::microseconds(std::uniform_int_distribution(0, 300000)(random)));
-        expectValid(items, std::floor(total / 2), result);
-        EXPECT_FALSE(result.Selection.empty());
+    // Strongly correlated up to 10^5 and inverse strongly correlated up to 10^7: the bound that
+    // counts items, the searches over the tied items and the decision in order are all under
+    // way at some of the moments.
+    for (const auto& [kind, range] : {std::pair{0, 100000L}, std::pair{1, 10000000L}}) {
+        const std::vector<TItem> items = hardClass(kind, 1000, range, random);
+        double total = 0;
+        for (const TItem& item : items)
+            total += item.Weight;
+        for (int round = 0; round < 12; ++round) {
+            const SearchResult result = solveStoppedAfter(
+                items, std::floor(total / 2),
+                std::chrono::microseconds(std::uniform_int_distribution(0, 300000)(random)));
+            expectValid(items, std::floor(total / 2), result);
+            EXPECT_FALSE(result.Selection.empty());
+        }
     }
 }
 

@@ -29,10 +29,10 @@ std::vector<std::uint32_t> byLoweredRatio(std::span<const IntegerItem> items, st
 // count items of the given ones (indices into items, sorted by weight) weighing exactly
 // target, or nothing when the exchanges do not find such a selection: the lightest ones,
 // then single exchanges that close most of the gap each, then one exchange of two pairs.
-std::optional<std::vector<std::size_t>> fixedCountSubsetSum(std::span<const IntegerItem> items,
-                                                            std::vector<std::size_t> pool,
-                                                            std::size_t count,
-                                                            std::int64_t target) {
+std::optional<std::vector<std::size_t>>
+fixedCountSubsetSum(std::span<const IntegerItem> items, std::vector<std::size_t> pool,
+                    std::size_t count, std::int64_t target,
+                    const std::atomic<bool>& stopRequested) {
     if (count > pool.size())
         return std::nullopt;
     const auto weight = [&](std::size_t k) { return items[pool[k]].Weight; };
@@ -101,6 +101,8 @@ std::optional<std::vector<std::size_t>> fixedCountSubsetSum(std::span<const Inte
     };
     int pairSearches = 0;
     for (int round = 0; round < 40 && gap > 0; ++round) {
+        if (stopRequested.load(std::memory_order_relaxed))
+            return std::nullopt;
         split();
         std::int64_t bestGain = 0;
         std::size_t bestIn = 0;
@@ -406,7 +408,8 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
                 if (exact && !*exact)
                     continue;
             }
-            auto quick = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target);
+            auto quick = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target,
+                                             stopRequested);
             if (quick && complete(std::move(*quick)))
                 return true;
             std::vector<std::size_t> found;
@@ -421,7 +424,8 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
         unknown = true;
         if (target < 0 || want < 0)
             continue;
-        auto found = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target);
+        auto found = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target,
+                                         stopRequested);
         if (found && complete(std::move(*found)))
             return true;
     }
