@@ -67,28 +67,21 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
     if (exactInWholeNumbers(items)) {
         m_whole = wholeNumbers(items);
         const std::int64_t room = wholeRoom(items, capacity);
-        const auto optimum = highestPrice(m_whole, room, stopRequested, limits.provingStates);
+        // Most problems take the state search few states. Where prices and weights are tied,
+        // it takes many, and a selection that meets the bound on the number of items proves
+        // the highest price at once; failing both, the state search gets all its states.
+        constexpr std::size_t fewStates = std::size_t{1} << 14;
+        auto optimum =
+            highestPrice(m_whole, room, stopRequested, std::min(fewStates, limits.provingStates));
+        if (!optimum && meetTheCountBound(room))
+            return;
+        if (!optimum && limits.provingStates > fewStates)
+            optimum = highestPrice(m_whole, room, stopRequested, limits.provingStates);
         if (optimum) {
             m_reachable = static_cast<double>(*optimum);
             m_optimumKnown = true;
             return;
         }
-        // Where prices and weights are tied, a selection that meets the bound on the
-        // number of items proves the highest price.
-        if (limits.tiedNodes > 0)
-            m_countSplit.emplace(m_whole, room, stopRequested);
-        std::vector<std::size_t> met;
-        if (m_countSplit && m_countSplit->decide(0, room, 0, m_countSplit->bound(), met,
-                                                 limits.tiedNodes, stopRequested) == true) {
-            m_witness.assign(m_n, 0);
-            for (const std::size_t k : met)
-                m_witness[k] = 1;
-            m_start = {indicesOf(m_witness), priceOf(items, indicesOf(m_witness)), 0};
-            m_reachable = static_cast<double>(m_countSplit->bound());
-            m_optimumKnown = true;
-            return;
-        }
-        m_countSplit.reset();
         m_whole.clear();
     }
     const RatioOrderOutcome first = ratioOrderSearch(items, capacity, m_byRatio, m_integral,
@@ -97,6 +90,25 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         m_start = first.best;
     m_reachable = m_start.BestPrice;
     m_optimumKnown = first.proven;
+}
+
+bool BranchAndBound::meetTheCountBound(std::int64_t room) {
+    if (m_limits.tiedNodes == 0)
+        return false;
+    m_countSplit.emplace(m_whole, room, m_stop);
+    std::vector<std::size_t> met;
+    if (m_countSplit->decide(0, room, 0, m_countSplit->bound(), met, m_limits.tiedNodes, m_stop) !=
+        true) {
+        m_countSplit.reset();
+        return false;
+    }
+    m_witness.assign(m_n, 0);
+    for (const std::size_t k : met)
+        m_witness[k] = 1;
+    m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
+    m_reachable = static_cast<double>(m_countSplit->bound());
+    m_optimumKnown = true;
+    return true;
 }
 
 bool BranchAndBound::run(std::uint64_t nodeBudget) {

@@ -67,6 +67,10 @@ class BranchAndBound {
     }
 
   private:
+    // Whether a selection meets the bound that splits the selections by their number of
+    // items, which then is the highest price; the bound and the selection are kept for
+    // deciding in order.
+    bool meetTheCountBound(std::int64_t room);
     std::vector<char> checkedWitness(const std::vector<std::size_t>& found, std::size_t from,
                                      std::int64_t room, std::int64_t needed) const;
 
@@ -102,7 +106,7 @@ class BranchAndBound {
     double m_reachable = 0;      // a price that some selection reaches
     bool m_optimumKnown = false; // m_reachable is the highest price
     double m_treeSlack = 0;
-    std::vector<IntegerItem> m_whole; // the items, when the state search gave the optimum
+    std::vector<IntegerItem> m_whole; // the items, when the highest price is proven for them
     // When a selection met the bound on the number of items: the bound, and that selection.
     std::optional<CountSplitBound> m_countSplit;
     std::vector<char> m_witness;
