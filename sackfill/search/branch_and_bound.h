@@ -10,7 +10,7 @@
 
 #include "search.h"
 #include "search/integer_item.h"
-#include "search/swaps.h"
+#include "search/count_split.h"
 
 #include <atomic>
 #include <cstddef>

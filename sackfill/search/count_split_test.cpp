@@ -1,4 +1,4 @@
-#include "swaps.h"
+#include "search/count_split.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/swaps.h"
+#include "search/count_split.h"
 
 #include "search/lagrangian.h"
 
@@ -27,10 +27,13 @@ std::vector<std::uint32_t> byLoweredRatio(std::span<const IntegerItem> items, st
 }
 
 // count items of the given ones (indices into items, sorted by weight) weighing exactly
-// target, or nothing when the exchanges do not find such a selection: the lightest ones,
-// then single exchanges that close most of the gap each, then one exchange of two pairs.
+// target, or nothing when the exchanges do not find such a selection. It starts from the
+// lightest ones and closes the gap to the target by exchanges, each an item out and another in:
+// the one that closes the gap, or two that do together, or else the one that adds the most of
+// half the gap, and again. As the gap halves it passes the sums that two exchanges reach most
+// often.
 std::optional<std::vector<std::size_t>>
-fixedCountSubsetSum(std::span<const IntegerItem> items, std::vector<std::size_t> pool,
+fixedCountSubsetSum(std::span<const IntegerItem> items, const std::vector<std::size_t>& pool,
                     std::size_t count, std::int64_t target,
                     const std::atomic<bool>& stopRequested) {
     if (count > pool.size())
@@ -44,101 +47,84 @@ fixedCountSubsetSum(std::span<const IntegerItem> items, std::vector<std::size_t>
     }
     if (gap < 0)
         return std::nullopt;
-    std::vector<std::size_t> inside;
-    std::vector<std::size_t> outside;
-    const auto split = [&] {
-        inside.clear();
-        outside.clear();
-        for (std::size_t k = 0; k < pool.size(); ++k)
-            (in[k] ? inside : outside).push_back(k);
+
+    struct Exchange {
+        std::int64_t gain = 0;
+        std::size_t out = 0;
+        std::size_t in = 0;
     };
-    // Exchanges of two pairs (an item out and one in, twice) reach a gap best when it is
-    // about what two such pairs typically add: the heaviest chosen and the lightest other
-    // items make the small differences.
-    struct Pair {
-        std::int64_t gain;
-        std::uint32_t out;
-        std::uint32_t in;
+    const auto apply = [&](const Exchange& e) {
+        in[e.out] = 0;
+        in[e.in] = 1;
+        gap -= e.gain;
     };
-    std::vector<Pair> pairs;
-    const auto makePairs = [&] {
-        split();
-        const std::size_t reach = 250;
-        pairs.clear();
-        for (auto o = inside.rbegin(); o != inside.rend() && o - inside.rbegin() < long(reach); ++o)
-            for (std::size_t k = 0; k < outside.size() && k < reach; ++k)
-                pairs.push_back({weight(outside[k]) - weight(*o), std::uint32_t(*o),
-                                 std::uint32_t(outside[k])});
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const Pair& x, const Pair& y) { return x.gain < y.gain; });
+    std::vector<std::size_t> inside;  // by weight
+    std::vector<std::size_t> outside; // by weight
+    // The exchange that adds the most weight, at most limit.
+    const auto largestUpTo = [&](std::int64_t limit) {
+        Exchange best;
+        std::size_t a = 0;
+        for (const std::size_t b : outside) {
+            while (a < inside.size() && weight(inside[a]) < weight(b) - limit)
+                ++a;
+            if (a == inside.size())
+                break;
+            if (weight(b) - weight(inside[a]) > best.gain)
+                best = {weight(b) - weight(inside[a]), inside[a], b};
+        }
+        return best;
     };
-    // The most a pair of the heaviest chosen and the lightest other items adds.
-    const auto largestPair = [&] {
-        std::int64_t most = 0;
-        for (std::size_t k = 0; k < outside.size() && k < 250; ++k)
-            for (auto o = inside.rbegin(); o != inside.rend() && o - inside.rbegin() < 250; ++o)
-                most = std::max(most, weight(outside[k]) - weight(*o));
-        return most;
-    };
-    // Two pairs that add exactly the gap; or else the single exchange that adds the most of
-    // at most half the gap, and again: as the gap halves it passes where two pairs reach
-    // most sums.
-    const auto twoPairs = [&] {
-        makePairs();
-        for (const Pair& first : pairs) {
-            auto it = std::lower_bound(pairs.begin(), pairs.end(), gap - first.gain,
-                                       [](const Pair& x, std::int64_t g) { return x.gain < g; });
-            for (int tries = 0; it != pairs.end() && it->gain == gap - first.gain && tries < 8;
+    // Two exchanges that add exactly the gap, among those of the heaviest chosen items and the
+    // lightest others, which add little each.
+    constexpr std::size_t reach = 250;
+    std::vector<Exchange> small;
+    const auto closeByTwo = [&] {
+        small.clear();
+        for (std::size_t o = 0; o < std::min(reach, inside.size()); ++o)
+            for (std::size_t i = 0; i < std::min(reach, outside.size()); ++i) {
+                const std::size_t out = inside[inside.size() - 1 - o];
+                small.push_back({weight(outside[i]) - weight(out), out, outside[i]});
+            }
+        const auto byGain = [](const Exchange& x, const Exchange& y) { return x.gain < y.gain; };
+        std::sort(small.begin(), small.end(), byGain);
+        for (const Exchange& first : small) {
+            const Exchange rest{gap - first.gain};
+            auto it = std::lower_bound(small.begin(), small.end(), rest, byGain);
+            for (int tries = 0; it != small.end() && it->gain == rest.gain && tries < 8;
                  ++it, ++tries) {
                 if (it->out != first.out && it->in != first.in) {
-                    in[first.out] = in[it->out] = 0;
-                    in[first.in] = in[it->in] = 1;
+                    apply(first);
+                    apply(*it);
                     return true;
                 }
             }
         }
         return false;
     };
-    int pairSearches = 0;
-    for (int round = 0; round < 40 && gap > 0; ++round) {
+    for (int round = 0, searches = 0; round < 40 && gap > 0; ++round) {
         if (stopRequested.load(std::memory_order_relaxed))
             return std::nullopt;
-        split();
-        std::int64_t bestGain = 0;
-        std::size_t bestIn = 0;
-        std::size_t bestOut = 0;
-        for (const std::int64_t limit : {gap, gap / 2}) {
-            if (limit <= 0)
-                continue;
-            bestGain = 0;
-            std::size_t a = 0;
-            for (const std::size_t b : outside) {
-                while (a < inside.size() && weight(inside[a]) < weight(b) - limit)
-                    ++a;
-                if (a == inside.size())
-                    break;
-                const std::int64_t gain = weight(b) - weight(inside[a]);
-                if (gain > bestGain) {
-                    bestGain = gain;
-                    bestIn = b;
-                    bestOut = inside[a];
-                }
-            }
-            if (bestGain == gap)
-                break;
-            if (limit == gap && gap <= 2 * largestPair() && pairSearches++ < 3 && twoPairs()) {
-                bestGain = gap;
-                bestIn = bestOut = pool.size();
-                break;
-            }
-        }
-        if (bestGain == 0)
+        inside.clear();
+        outside.clear();
+        for (std::size_t k = 0; k < pool.size(); ++k)
+            (in[k] ? inside : outside).push_back(k);
+        if (inside.empty() || outside.empty())
             break;
-        if (bestIn < pool.size()) {
-            in[bestIn] = 1;
-            in[bestOut] = 0;
+        const Exchange closing = largestUpTo(gap);
+        if (closing.gain == gap) {
+            apply(closing);
+            break;
         }
-        gap -= bestGain;
+        // Two small exchanges add at most twice the largest of them.
+        const std::int64_t largestSmall =
+            weight(outside[std::min(reach, outside.size()) - 1]) -
+            weight(inside[inside.size() - std::min(reach, inside.size())]);
+        if (gap <= 2 * largestSmall && searches++ < 3 && closeByTwo())
+            break;
+        const Exchange half = largestUpTo(gap / 2);
+        if (half.gain == 0)
+            break;
+        apply(half);
     }
     if (gap != 0)
         return std::nullopt;
