@@ -23,14 +23,19 @@
 // 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
 //    doubles, where every prefix of a combination must fit (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
-//    state search proves the highest price of whole-number problems (state_search.h); for the
-//    others, or where the state search gives up, the ratio-order branch and bound proves it
-//    when it finishes within its budget (ratio_order.h). A reduction then fixes the items that
-//    a bound decides.
+//    state search proves the highest price of whole-number problems (state_search.h) when a
+//    few states suffice; else a selection that meets the bound splitting the selections by
+//    their number of items proves it, which is how the classes where price and weight are
+//    tied get it (count_split.h, on the bound of lagrangian.h); else the state search gets
+//    all its states. For the others, or where all that gives up, the ratio-order branch and
+//    bound proves it when it finishes within its budget (ratio_order.h). A reduction then
+//    fixes the items that a bound decides.
 // 4. The branch and bound has a node budget only where a fallback applies. Past it: the
 //    dynamic program, where its table is small enough (dynamic_programming.h); else, with the
-//    highest price from the state search, deciding the items in index order
-//    (decide_in_order.cpp); when that gives up too, the branch and bound runs to the end.
+//    highest price of a whole-number problem known, deciding the items in index order
+//    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
+//    items where that settles it, by the state search otherwise; when that gives up too, the
+//    branch and bound runs to the end.
 // 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
 //    plain branch and bound, which builds on no proof, runs again.
 // SolveWith with another method runs that one alone, or the enumeration where it does not apply.
