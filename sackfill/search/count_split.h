@@ -23,8 +23,9 @@ namespace search {
 // A bound on the price of every fitting selection, from the linear relaxation with a Lagrangian
 // multiplier on the number of items: the selections of at most split - 1 items get prices
 // lowered by atMost >= 0 for each item, those of at least split items prices raised by
-// atLeast >= 0, and the bound is the higher of the two. Weights must be positive and the totals
-// below 2^62.
+// atLeast >= 0, and the bound is the higher of the two. Weights must be positive, the totals of
+// the weights and of the prices' magnitudes below 2^53 (as in every whole-number problem the
+// search takes), and at most 65535 items: then every product it forms fits 128 bits.
 class CountSplitBound {
   public:
     static constexpr std::int64_t noFit = INT64_MIN / 4;
