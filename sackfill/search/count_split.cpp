@@ -166,46 +166,57 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
     // The lowest bound over the multipliers, with the highest multiplier that still gives it:
     // rounding makes the lowest value flat over a few multipliers, and at the highest one the
     // moved prices of the tied classes tie exactly.
-    const auto lowest = [&](std::int64_t high, auto bound) {
-        auto best = lowestOver(0, high, bound, stopRequested);
-        for (int steps = 0;
-             steps < 64 && best.second < high && !stopRequested.load(std::memory_order_relaxed);
-             ++steps) {
-            if (bound(best.second + 1) != best.first)
-                break;
-            ++best.second;
-        }
-        return best;
+    const auto lowered = [&](std::int64_t count) {
+        return [&, count](std::int64_t lambda) {
+            return lagrangianBound(items, capacity, std::min(count, most), lambda, scratch);
+        };
+    };
+    const auto raised = [&](std::int64_t count) {
+        return [&, count](std::int64_t raise) {
+            return lagrangianBound(items, capacity, count, -raise, scratch);
+        };
     };
     const auto atMost = [&](std::int64_t count) -> std::pair<Wide, std::int64_t> {
         if (count < 0)
             return {noFit, 0};
-        count = std::min(count, most);
-        return lowest(maxPrice, [&](std::int64_t lambda) {
-            return lagrangianBound(items, capacity, count, lambda, scratch);
-        });
+        return lowestOver(0, maxPrice, lowered(count), stopRequested);
     };
     const auto atLeast = [&](std::int64_t count) -> std::pair<Wide, std::int64_t> {
         if (count > most)
             return {noFit, 0};
-        return lowest(maxPrice + maxWeight, [&](std::int64_t raise) {
-            return lagrangianBound(items, capacity, count, -raise, scratch);
-        });
+        return lowestOver(0, maxPrice + maxWeight, raised(count), stopRequested);
     };
+    // The split after the items the plain relaxation takes whole (where the highest price of
+    // problems like the inverse strongly correlated ones changes), and the one after the most
+    // items that fit (all selections on one side, as in the strongly correlated ones).
     Wide best = 0;
-    bool first = true;
-    for (const std::int64_t split : {relaxed, relaxed + 1, relaxed + 2, most + 1}) {
-        const auto [below, lowered] = atMost(split - 1);
-        const auto [above, raised] = atLeast(split);
+    const std::int64_t splits[] = {relaxed + 1, most + 1};
+    for (std::size_t k = 0; k < (splits[1] == splits[0] ? 1 : 2); ++k) {
+        const std::int64_t split = splits[k];
+        const auto [below, lowering] = atMost(split - 1);
+        const auto [above, raising] = atLeast(split);
         const Wide bound = std::max(below, above);
-        if (first || bound < best) {
-            first = false;
+        if (k == 0 || bound < best) {
             best = bound;
             m_split = split;
-            m_atMost = lowered;
-            m_atLeast = raised;
+            m_atMost = lowering;
+            m_atLeast = raising;
         }
     }
+    // Rounding makes the lowest bound flat over a few multipliers; at the highest of them the
+    // moved prices of the tied classes tie exactly, which is what deciding needs.
+    const auto highestTie = [&](std::int64_t lambda, std::int64_t high, auto bound) {
+        const Wide at = bound(lambda);
+        for (int steps = 0; steps < 64 && lambda < high && bound(lambda + 1) == at &&
+                            !stopRequested.load(std::memory_order_relaxed);
+             ++steps)
+            ++lambda;
+        return lambda;
+    };
+    if (m_split >= 1)
+        m_atMost = highestTie(m_atMost, maxPrice, lowered(m_split - 1));
+    if (m_split <= most)
+        m_atLeast = highestTie(m_atLeast, maxPrice + maxWeight, raised(m_split));
     m_bound = clampDown(best);
     m_lowered = byLoweredRatio(items, m_atMost);
     m_raised = byLoweredRatio(items, -m_atLeast);
