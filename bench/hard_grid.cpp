@@ -9,7 +9,7 @@
 //   hard_grid [--limit S] [--others-limit S] [--seed N] [--class NAME_PREFIX] [SACKFILL]
 //
 // --limit bounds Solve and sackfill (default 10 s), --others-limit glpsol and cbc (default
-// 10 s). Without SACKFILL the process columns stay empty.
+// 10 s). Without SACKFILL the process columns show "-".
 
 #include "generate.h"
 #include "processes.h"
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
