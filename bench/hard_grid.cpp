@@ -1,71 +1,120 @@
-// Times Solve on the grid of generated classes where the coefficient range matters: six classes,
-// 1000 and 10000 items, coefficients 1 .. R for R = 10^3 .. 10^7, capacity half the total
-// weight, one seeded problem per cell. Each cell is Solve in process, stopped at the time limit
-// ("over limit"). With SACKFILL given, each cell is instead `sackfill --solve` as a process,
-// with its peak resident memory: a process started from this one counts this one's memory as
-// its own until it replaces its image, so this one must not have solved anything in process.
+// Times the search on the grid of generated classes where the coefficient range matters: six
+// classes, 1000 and 10000 items, coefficients 1 .. R for R = 10^3 .. 10^7, capacity half the
+// total weight, one seeded problem per cell. Each cell is one row: Solve in process and
+// `sackfill --solve` as a process (with its peak resident memory) on the whole numbers and on
+// the same problem divided by 1000 (three decimals), then GLPK and CBC on the whole numbers
+// when they are installed, and the faster of the two over sackfill's time. Every run is
+// stopped or killed at its time limit ("over").
 //
-//   hard_grid [--limit SECONDS] [--seed N] [--class NAME_PREFIX] [SACKFILL]
+//   hard_grid [--limit S] [--others-limit S] [--seed N] [--class NAME_PREFIX] [SACKFILL]
+//
+// --limit bounds Solve and sackfill (default 10 s), --others-limit glpsol and cbc (default
+// 10 s). Without SACKFILL the process columns show "-".
 
 #include "generate.h"
-#include "problem.h"
+#include "processes.h"
 #include "search.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <future>
-#include <random>
+#include <initializer_list>
+#include <optional>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-// Wall seconds and peak resident megabytes of `sackfill --solve FILE`, or negative seconds
-// when it failed or ran past the limit.
-std::pair<double, double> processRun(const std::string& sackfill, const std::string& file,
-                                     double limit) {
-    std::vector<std::string> args{sackfill, "--solve", file};
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = -1;
-    rusage usage{};
-    if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
-        while (wait4(child, &status, WNOHANG, &usage) == 0) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(limit)) {
-                kill(child, SIGKILL);
-                waitpid(child, nullptr, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+struct InProcess {
+    double seconds;  // negative when Solve was stopped at the limit
+    double stopWait; // milliseconds from the stop to Solve's return
+};
+
+// Solve timed in a forked child, which reports back through a pipe; nothing when the child
+// failed or Solve did not return within a minute of the stop.
+//
+// Why a child: posix_spawn runs the new process in this process's memory until its exec, and
+// the kernel carries the peak resident memory of that memory over into the exec'd program. So
+// every `sackfill --solve` started later would report this process's peak if Solve ran here.
+// Solving in a forked child (which copies only the memory in use at the fork, and gives its
+// own back at its exit) keeps this process small, and the peak of each sackfill its own.
+std::optional<InProcess> solveInChild(const Instance& in, double limit) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        InProcess timing{};
+        timing.seconds = timedSolve(in, limit, timing.stopWait);
+        const bool sent = write(channel[1], &timing, sizeof timing) == sizeof timing;
+        _exit(sent ? 0 : 1);
     }
-    posix_spawn_file_actions_destroy(&quiet);
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {-1, 0};
-    return {s, usage.ru_maxrss / 1024.0};
+    close(channel[1]);
+    std::optional<InProcess> result;
+    pollfd ready{channel[0], POLLIN, 0};
+    if (child > 0 && poll(&ready, 1, static_cast<int>((limit + 60) * 1000)) == 1) {
+        InProcess timing{};
+        if (read(channel[0], &timing, sizeof timing) == sizeof timing)
+            result = timing;
+    }
+    close(channel[0]);
+    if (child > 0) {
+        if (!result)
+            kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return result;
+}
+
+std::string format(const char* form, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, form, value);
+    return text;
+}
+
+std::string secondsCell(const std::optional<InProcess>& timing) {
+    if (!timing)
+        return "failed";
+    return timing->seconds < 0 ? "over" : format("%.4f", timing->seconds);
+}
+
+std::string secondsCell(const std::optional<ProcessRun>& run) {
+    if (!run)
+        return "-";
+    switch (run->outcome) {
+    case ProcessRun::Outcome::Finished:
+        return format("%.4f", run->seconds);
+    case ProcessRun::Outcome::Over:
+        return "over";
+    case ProcessRun::Outcome::Failed:
+        break;
+    }
+    return "failed";
+}
+
+std::string megabytesCell(const std::optional<ProcessRun>& run) {
+    return run && run->finished() ? format("%.1f", run->peakMb) : "";
+}
+
+// The faster of glpsol and cbc over sackfill's time, when both sides finished.
+std::string ratioCell(const std::optional<ProcessRun>& ours,
+                      std::initializer_list<std::optional<ProcessRun>> others) {
+    double best = -1;
+    for (const auto& other : others)
+        if (other && other->finished() && (best < 0 || other->seconds < best))
+            best = other->seconds;
+    if (best < 0 || !ours || !ours->finished())
+        return "-";
+    return format("%.1f", best / ours->seconds);
 }
 
 } // namespace
@@ -73,12 +122,15 @@ std::pair<double, double> processRun(const std::string& sackfill, const std::str
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     double limit = 10;
+    double othersLimit = 10;
     unsigned seed = 1;
     std::string sackfill;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
             limit = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--others-limit") == 0 && i + 1 < argc)
+            othersLimit = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             seed = static_cast<unsigned>(std::atol(argv[++i]));
         else if (std::strcmp(argv[i], "--class") == 0 && i + 1 < argc)
@@ -86,50 +138,69 @@ int main(int argc, char** argv) {
         else
             sackfill = argv[i];
     }
+    const bool glpk = onPath("glpsol");
+    const bool cbc = onPath("cbc");
     const auto folder =
         std::filesystem::temp_directory_path() / ("hard-grid-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const auto file = (folder / "problem.txt").string();
+    const auto problemFile = (folder / "problem.txt").string();
+    const auto lpFile = (folder / "problem.lp").string();
 
-    if (sackfill.empty())
-        std::printf("Solve in process, seconds (limit %g s, seed %u)\n", limit, seed);
-    else
-        std::printf("sackfill --solve as a process, seconds / peak MB (limit %g s, seed %u)\n",
-                    limit, seed);
-    std::printf("%-16s %6s", "class", "n");
-    for (const char* r : {"1e3", "1e4", "1e5", "1e6", "1e7"})
-        std::printf(" %12s", r);
-    std::printf("\n");
+    std::printf(
+        "Seconds, and peak resident MB of sackfill --solve; /1000: the same problem "
+        "divided by 1000.\nsackfill and Solve stopped at %g s, glpsol (%s) and cbc (%s) "
+        "at %g s, on the whole numbers; seed %u.\n'over': past the limit; '-': not run; "
+        "ratio: the faster of glpsol and cbc over sackfill;\n'failed': crashed, or Solve not "
+        "back within a minute of the stop.\n",
+        limit, glpk ? "installed" : "not installed", cbc ? "installed" : "not installed",
+        othersLimit, seed);
+    std::printf("%-16s %5s %3s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s\n", "", "", "", "Solve",
+                "sackfill", "", "Solve", "sackfill", "", "", "", "");
+    std::printf("%-16s %5s %3s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s\n", "class", "n", "R", "",
+                "", "MB", "/1000", "/1000", "MB", "glpsol", "cbc", "ratio");
     double worstWait = 0;
+    // Solve in process and sackfill as a process on one problem, printed as three cells;
+    // returns sackfill's run.
+    const auto runOurs = [&](const Instance& in) {
+        const auto timing = solveInChild(in, limit);
+        if (timing)
+            worstWait = std::max(worstWait, timing->stopWait);
+        std::optional<ProcessRun> run;
+        if (!sackfill.empty()) {
+            writeProblem(in, problemFile);
+            run = runProcess({sackfill, "--solve", problemFile}, limit);
+        }
+        std::printf(" %8s %8s %6s |", secondsCell(timing).c_str(), secondsCell(run).c_str(),
+                    megabytesCell(run).c_str());
+        std::fflush(stdout);
+        return run;
+    };
     for (const Kind kind : allKinds) {
         if (!std::string_view(kindName(kind)).starts_with(only))
             continue;
         for (const int n : {1000, 10000}) {
-            std::printf("%-16s %6d", kindName(kind), n);
-            for (long range = 1000; range <= 10'000'000; range *= 10) {
-                const Instance in = generate(kind, n, false, seed, range);
-                if (sackfill.empty()) {
-                    double wait = 0;
-                    const double s = timedSolve(in, limit, wait);
-                    worstWait = std::max(worstWait, wait);
-                    if (s < 0)
-                        std::printf(" %12s", "over limit");
-                    else
-                        std::printf(" %12.4f", s);
-                    continue;
-                }
-                writeProblem(in, file);
-                const auto [s, mb] = processRun(sackfill, file, limit);
-                if (s < 0)
-                    std::printf(" %12s", "over limit");
-                else
-                    std::printf(" %6.3f/%4.0fM", s, mb);
+            for (long range = 1000, power = 3; power <= 7; range *= 10, ++power) {
+                std::printf("%-16s %5d 1e%ld |", kindName(kind), n, power);
+                const Instance whole = generate(kind, n, false, seed, range);
+                const auto ours = runOurs(whole);
+                runOurs(generate(kind, n, false, seed, range, /*thousandths=*/true));
+                std::optional<ProcessRun> tGlpk, tCbc;
+                if (glpk || cbc)
+                    writeLp(whole, lpFile);
+                if (glpk)
+                    tGlpk = runProcess({"glpsol", "--lp", lpFile}, othersLimit);
+                if (cbc)
+                    tCbc = runProcess({"cbc", lpFile, "solve", "quit"}, othersLimit);
+                std::printf(" %8s %8s %6s\n", secondsCell(tGlpk).c_str(), secondsCell(tCbc).c_str(),
+                            ratioCell(ours, {tGlpk, tCbc}).c_str());
             }
-            std::printf("\n");
         }
     }
-    if (sackfill.empty())
-        std::printf("longest wait from a stop at the limit to Solve's return: %.1f ms\n",
-                    worstWait);
+    std::printf("longest wait from a stop at the limit to Solve's return: %.1f ms\n", worstWait);
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    std::printf("this benchmark's own peak resident memory (at most this much of each "
+                "sackfill's peak is the benchmark's): %.1f MB\n",
+                self.ru_maxrss / 1024.0);
     std::filesystem::remove_all(folder);
 }

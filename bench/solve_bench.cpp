@@ -12,6 +12,7 @@
 #include "enumerator.h"
 #include "generate.h"
 #include "problem.h"
+#include "processes.h"
 #include "search.h"
 
 #include <array>
@@ -19,18 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <random>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,58 +46,16 @@ double fastest(const std::function<void()>& run) {
 
 constexpr double timeLimit = 60;
 
-void writeLp(const Instance& in, const std::filesystem::path& path) {
-    std::ofstream out(path);
-    out << "Maximize\n obj:";
-    for (std::size_t i = 0; i < in.items.size(); ++i)
-        out << " + " << shortest(in.items[i].Price) << " x" << i << (i % 8 == 7 ? "\n" : "");
-    out << "\nSubject To\n cap:";
-    for (std::size_t i = 0; i < in.items.size(); ++i)
-        out << " + " << shortest(in.items[i].Weight) << " x" << i << (i % 8 == 7 ? "\n" : "");
-    out << " <= " << shortest(in.capacity) << "\nBinary\n";
-    for (std::size_t i = 0; i < in.items.size(); ++i)
-        out << " x" << i << '\n';
-    out << "End\n";
-}
-
 // Wall time of a program run with its output thrown away, the fastest of up to ten runs when
-// it is short, or a negative number when it failed or ran out of time. Started directly, not
-// through a shell, so that short runs are not swamped by the shell's start-up.
-double processSeconds(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+// it is short, or a negative number when it failed or ran out of time.
+double processSeconds(const std::vector<std::string>& args) {
     double best = -1;
     for (int run = 0; run < 10 && (run < 3 || best < 0.05) && (run == 0 || best < 0.2); ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        int status = -1;
-        if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
-            while (waitpid(child, &status, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() - start >
-                    std::chrono::duration<double>(timeLimit)) {
-                    kill(child, SIGKILL);
-                    waitpid(child, nullptr, 0);
-                    status = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
-        }
-        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            best = -1;
-            break;
-        }
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = run == 0 ? s : std::min(best, s);
+        const ProcessRun result = runProcess(args, timeLimit);
+        if (!result.finished())
+            return -1;
+        best = run == 0 ? result.seconds : std::min(best, result.seconds);
     }
-    posix_spawn_file_actions_destroy(&quiet);
     return best;
 }
 
@@ -113,10 +66,6 @@ std::string cell(double s) {
     else
         std::snprintf(text, sizeof text, "%10.4f", s);
     return text;
-}
-
-bool onPath(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Runs `sackfill --solve`, GLPK and CBC on one problem, each as a process on its own file.
