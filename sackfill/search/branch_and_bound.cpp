@@ -97,8 +97,9 @@ bool BranchAndBound::meetTheCountBound(std::int64_t room) {
         return false;
     m_countSplit.emplace(m_whole, room, m_stop);
     std::vector<std::size_t> met;
-    if (m_countSplit->decide(0, room, 0, m_countSplit->bound(), met, m_limits.tiedNodes, m_stop) !=
-        true) {
+    if (m_stop.load(std::memory_order_relaxed) ||
+        m_countSplit->decide(0, room, 0, m_countSplit->bound(), met, m_limits.tiedNodes, m_stop) !=
+            true) {
         m_countSplit.reset();
         return false;
     }

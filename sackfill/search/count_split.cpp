@@ -151,8 +151,14 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
     std::iota(m_lightest.begin(), m_lightest.end(), 0u);
     std::sort(m_lightest.begin(), m_lightest.end(),
               [&](std::uint32_t a, std::uint32_t b) { return items[a].Weight < items[b].Weight; });
-    // Most items that fit together, and the number the plain relaxation takes whole.
-    const std::int64_t most = mostItems(items, capacity);
+    // Most items that fit together, and the number the plain relaxation takes whole. Sorting
+    // tens of thousands of items takes milliseconds: a stop leaves the rest undone (the caller
+    // then uses nothing of it).
+    std::int64_t most = 0;
+    for (std::int64_t room = capacity; most < n && items[m_lightest[most]].Weight <= room; ++most)
+        room -= items[m_lightest[most]].Weight;
+    if (stopRequested.load(std::memory_order_relaxed))
+        return;
     std::int64_t relaxed = 0;
     {
         const auto order = byLoweredRatio(items, 0);
@@ -218,6 +224,8 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
     if (m_split <= most)
         m_atLeast = highestTie(m_atLeast, maxPrice + maxWeight, raised(m_split));
     m_bound = clampDown(best);
+    if (stopRequested.load(std::memory_order_relaxed))
+        return;
     m_lowered = byLoweredRatio(items, m_atMost);
     m_raised = byLoweredRatio(items, -m_atLeast);
 }
