@@ -184,10 +184,10 @@ TEST(Search, FilesAreSolvedInExactDecimals) {
 
 // Tiny limits force each fallback of Solve: the state search giving up when it proves the
 // highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
-// giving up (bit 1), the item-order search running out of nodes at once (bit 2), the
-// dynamic program's table not applying (bit 3), and the search over the items tied at the
-// bound on the number of items giving up at once (bit 5). Every combination must give the result of
-// the plain enumeration, and a result that contradicts a proof aborts the test.
+// giving up (bit 1), the item-order search running out of nodes at once (bit 2), the dynamic
+// program's table not applying (bit 3), and the search over the items tied at the bound that
+// counts items giving up at once (bit 5). Every combination must give the result of the plain
+// enumeration, and a result that contradicts a proof aborts the test.
 SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
     SearchLimits limits = SearchLimits::defaults(n);
     limits.abortOnMismatch = true;
