@@ -169,9 +169,7 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
 
     std::vector<IntegerItem> scratch;
     scratch.reserve(items.size());
-    // The lowest bound over the multipliers, with the highest multiplier that still gives it:
-    // rounding makes the lowest value flat over a few multipliers, and at the highest one the
-    // moved prices of the tied classes tie exactly.
+    // The bounds of each side as functions of its multiplier, and their lowest.
     const auto lowered = [&](std::int64_t count) {
         return [&, count](std::int64_t lambda) {
             return lagrangianBound(items, capacity, std::min(count, most), lambda, scratch);
