@@ -6,13 +6,13 @@
 #include <iterator>
 #include <map>
 
-// Deciding the items in index order, for whole-number problems whose highest price the state
-// search has proven and where the branch and bound backtracks past its budget (many items of
-// nearly the same price per weight, or many ties). Each item that fits is taken when the items
-// after it can still make up the rest of the highest price: one query to the state search per
-// item that neither the reduction, a known completion (the witness) nor dominance decides.
-// That gives the lexicographically greatest selection of the highest price, the result, without
-// backtracking.
+// Deciding the items in index order, for whole-number problems whose highest price is proven
+// and where the branch and bound backtracks past its budget (many items of nearly the same
+// price per weight, or many ties). Each item that fits is taken when the items after it can
+// still make up the rest of the highest price: one query per item that neither the reduction,
+// a known completion (the witness) nor dominance decides, answered by the bound that counts
+// items where it settles it (count_split.h) and by the state search otherwise. That gives the
+// lexicographically greatest selection of the highest price, the result, without backtracking.
 
 namespace search {
 
@@ -47,7 +47,7 @@ bool BranchAndBound::decideInOrder() {
             } else {
                 const std::int64_t restRoom = room - item.Weight;
                 const std::int64_t restNeeded = needed - item.Price;
-                // Where the bound on the number of items settles it, that takes no states.
+                // Where the bound that counts items settles it, that takes no states.
                 std::optional<bool> rest;
                 if (m_countSplit)
                     rest = m_countSplit->decide(i + 1, restRoom, std::int64_t(selection.size()) + 1,
