@@ -9,8 +9,8 @@
 // deciding the items in order (decide_in_order.cpp).
 
 #include "search.h"
-#include "search/integer_item.h"
 #include "search/count_split.h"
+#include "search/integer_item.h"
 
 #include <atomic>
 #include <cstddef>
