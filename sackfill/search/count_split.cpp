@@ -154,9 +154,7 @@ CountSplitBound::CountSplitBound(std::span<const IntegerItem> items, std::int64_
     // Most items that fit together, and the number the plain relaxation takes whole. Sorting
     // tens of thousands of items takes milliseconds: a stop leaves the rest undone (the caller
     // then uses nothing of it).
-    std::int64_t most = 0;
-    for (std::int64_t room = capacity; most < n && items[m_lightest[most]].Weight <= room; ++most)
-        room -= items[m_lightest[most]].Weight;
+    const std::int64_t most = mostItemsFrom(0, capacity);
     if (stopRequested.load(std::memory_order_relaxed))
         return;
     std::int64_t relaxed = 0;
@@ -298,6 +296,19 @@ std::optional<bool> exactCount(std::span<const IntegerItem> items,
 
 } // namespace
 
+std::int64_t CountSplitBound::mostItemsFrom(std::size_t from, std::int64_t room) const {
+    std::int64_t most = 0;
+    for (const std::uint32_t k : m_lightest) {
+        if (k < from)
+            continue;
+        room -= m_items[k].Weight;
+        if (room < 0)
+            break;
+        ++most;
+    }
+    return most;
+}
+
 std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
                                             std::int64_t chosen, std::int64_t needed,
                                             std::vector<std::size_t>& witness,
@@ -309,16 +320,7 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
         witness.clear();
         return true;
     }
-    // Most items of the suffix that fit together.
-    std::int64_t most = 0;
-    for (std::int64_t left = room; const std::uint32_t k : m_lightest) {
-        if (k < from)
-            continue;
-        left -= m_items[k].Weight;
-        if (left < 0)
-            break;
-        ++most;
-    }
+    const std::int64_t most = mostItemsFrom(from, room);
     const auto reaches = [&](const std::vector<std::size_t>& found) {
         std::int64_t weight = 0;
         std::int64_t price = 0;
@@ -399,29 +401,29 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
             // Exactly at the bound: the selection is fixed but for which tied items.
             if (target < 0 || want < 0)
                 continue;
+            // The search over the tied items within a budget; a selection it finds that did
+            // not check out would leave the answer open.
+            const auto search = [&](std::uint64_t budget) -> std::optional<bool> {
+                std::vector<std::size_t> found;
+                const auto exact =
+                    exactCount(m_items, pool, want, target, budget, stopRequested, found);
+                if (exact && *exact && !complete(std::move(found)))
+                    return std::nullopt;
+                return exact;
+            };
             // The search settles the questions near the lightest and the heaviest selections
             // at once; exchanges find a selection quickly where there are many; the search
             // proves that there is none.
-            {
-                std::vector<std::size_t> found;
-                const auto exact =
-                    exactCount(m_items, pool, want, target, 2000, stopRequested, found);
-                if (exact && *exact && complete(std::move(found)))
-                    return true;
-                if (exact && !*exact)
-                    continue;
+            auto exact = search(2000);
+            if (!exact) {
+                auto quick = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want),
+                                                 target, stopRequested);
+                exact =
+                    quick && complete(std::move(*quick)) ? std::optional(true) : search(nodeBudget);
             }
-            auto quick = fixedCountSubsetSum(m_items, pool, static_cast<std::size_t>(want), target,
-                                             stopRequested);
-            if (quick && complete(std::move(*quick)))
+            if (exact && *exact)
                 return true;
-            std::vector<std::size_t> found;
-            const auto exact =
-                exactCount(m_items, pool, want, target, nodeBudget, stopRequested, found);
-            if (exact && *exact && complete(std::move(found)))
-                return true;
-            if (!exact)
-                unknown = true;
+            unknown = unknown || !exact;
             continue;
         }
         unknown = true;

@@ -50,6 +50,9 @@ class CountSplitBound {
                                const std::atomic<bool>& stopRequested) const;
 
   private:
+    // The most items from `from` on that fit together within room: the lightest ones.
+    std::int64_t mostItemsFrom(std::size_t from, std::int64_t room) const;
+
     std::span<const IntegerItem> m_items;
     std::int64_t m_capacity;
     std::int64_t m_split = 0;
