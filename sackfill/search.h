@@ -67,12 +67,13 @@ struct SearchLimits {
     std::uint64_t ratioOrderNodes = 0;
     // Nodes of the item-order branch and bound before a fallback takes over (Auto only).
     std::uint64_t itemOrderNodes = 0;
-    // Partial selections the state search may hold when it proves the highest price, and when
-    // it decides the items in order.
+    // Partial selections the state search may hold when it proves the highest price (at first,
+    // and again after the bound that counts items), and when it decides the items in order.
+    std::size_t quickStates = std::size_t{1} << 14;
     std::size_t provingStates = std::size_t{1} << 18;
     std::size_t decidingStates = std::size_t{1} << 18;
-    // Nodes of each search over the items tied at the bound on the number of items (0: that
-    // bound is not used).
+    // Nodes of each search over the items tied at the bound that counts items (0: that bound
+    // is not used).
     std::uint64_t tiedNodes = 1'000'000;
     // Cells of the dynamic program's table (a bit each) and its largest room.
     double tableCells = double(std::uint64_t{1} << 29);

@@ -69,12 +69,21 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         const std::int64_t room = wholeRoom(items, capacity);
         // Most problems take the state search few states. Where prices and weights are tied,
         // it takes many, and a selection that meets the bound on the number of items proves
-        // the highest price at once; failing both, the state search gets all its states.
-        constexpr std::size_t fewStates = std::size_t{1} << 14;
-        auto optimum =
-            highestPrice(m_whole, room, stopRequested, std::min(fewStates, limits.provingStates));
-        if (!optimum && meetTheCountBound(room))
-            return;
+        // the highest price at once. Where they are nearly tied, that bound is close to the
+        // highest price and fixes most items, leaving the state search few to search. Failing
+        // all that, the state search gets all its states.
+        const std::size_t fewStates = std::min(limits.quickStates, limits.provingStates);
+        auto optimum = highestPrice(m_whole, room, stopRequested, fewStates);
+        if (!optimum && limits.tiedNodes != 0) {
+            m_countSplit.emplace(m_whole, room, m_stop);
+            if (stopRequested.load(std::memory_order_relaxed)) {
+                m_countSplit.reset();
+                return;
+            }
+            if (meetTheCountBound(room))
+                return;
+            optimum = highestPriceBelowTheCountBound(room);
+        }
         if (!optimum && limits.provingStates > fewStates)
             optimum = highestPrice(m_whole, room, stopRequested, limits.provingStates);
         if (optimum) {
@@ -82,7 +91,6 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
             m_optimumKnown = true;
             return;
         }
-        m_whole.clear();
     }
     const RatioOrderOutcome first = ratioOrderSearch(items, capacity, m_byRatio, m_integral,
                                                      limits.ratioOrderNodes, stopRequested);
@@ -90,19 +98,15 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         m_start = first.best;
     m_reachable = m_start.BestPrice;
     m_optimumKnown = first.proven;
+    if (!m_optimumKnown)
+        m_whole.clear();
 }
 
 bool BranchAndBound::meetTheCountBound(std::int64_t room) {
-    if (m_limits.tiedNodes == 0)
-        return false;
-    m_countSplit.emplace(m_whole, room, m_stop);
     std::vector<std::size_t> met;
-    if (m_stop.load(std::memory_order_relaxed) ||
-        m_countSplit->decide(0, room, 0, m_countSplit->bound(), met, m_limits.tiedNodes, m_stop) !=
-            true) {
-        m_countSplit.reset();
+    if (m_countSplit->decide(0, room, 0, m_countSplit->bound(), met, m_limits.tiedNodes, m_stop) !=
+        true)
         return false;
-    }
     m_witness.assign(m_n, 0);
     for (const std::size_t k : met)
         m_witness[k] = 1;
@@ -110,6 +114,38 @@ bool BranchAndBound::meetTheCountBound(std::int64_t room) {
     m_reachable = static_cast<double>(m_countSplit->bound());
     m_optimumKnown = true;
     return true;
+}
+
+std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::int64_t room) {
+    // Every selection worth at least target takes or leaves the items that the bound fixes
+    // for target. So the best selection that agrees with them is the highest price when it
+    // reaches target, and otherwise the highest price is below target. The targets step down
+    // from the bound by growing steps; the greedy start reaches the last one.
+    const auto lowest = static_cast<std::int64_t>(m_start.BestPrice);
+    for (std::int64_t step = 1;; step *= 2) {
+        const std::int64_t target = std::max(m_countSplit->bound() + 1 - step, lowest);
+        const std::vector<std::int8_t> fixed = m_countSplit->fixedItems(target);
+        std::vector<IntegerItem> open;
+        std::int64_t left = room;
+        std::int64_t price = 0;
+        for (std::size_t j = 0; j < m_n; ++j) {
+            if (fixed[j] > 0) {
+                left -= m_whole[j].Weight;
+                price += m_whole[j].Price;
+            } else if (fixed[j] == 0) {
+                open.push_back(m_whole[j]);
+            }
+        }
+        if (left >= 0) {
+            const auto best = highestPrice(open, left, m_stop, m_limits.provingStates);
+            if (!best)
+                return std::nullopt;
+            if (price + *best >= target)
+                return price + *best;
+        }
+        if (target <= lowest)
+            return std::nullopt; // the greedy start contradicts the bound: leave it to others
+    }
 }
 
 bool BranchAndBound::run(std::uint64_t nodeBudget) {
@@ -258,6 +294,12 @@ bool BranchAndBound::reduce() {
                 fixed[j] = -1;
             else if (ifLeft < target)
                 fixed[j] = 1;
+        }
+        if (m_countSplit) {
+            const auto byCount = m_countSplit->fixedItems(static_cast<std::int64_t>(target));
+            for (std::size_t j = 0; j < m_n; ++j)
+                if (fixed[j] == 0)
+                    fixed[j] = byCount[j];
         }
     }
     m_forcedWeightFrom.assign(m_n + 1, 0);

@@ -71,6 +71,9 @@ class BranchAndBound {
     // items, which then is the highest price; the bound and the selection are kept for
     // deciding in order.
     bool meetTheCountBound(std::int64_t room);
+    // The highest price, found by the state search over the items that the bound on the
+    // number of items leaves open; nothing when the state search gives up.
+    std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room);
     std::vector<char> checkedWitness(const std::vector<std::size_t>& found, std::size_t from,
                                      std::int64_t room, std::int64_t needed) const;
 

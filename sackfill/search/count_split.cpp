@@ -439,4 +439,52 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
     return false;
 }
 
+std::vector<std::int8_t> CountSplitBound::fixedItems(std::int64_t needed) const {
+    const std::size_t n = m_items.size();
+    // Whether some side may hold a selection reaching needed with the item taken, or left.
+    std::vector<char> mayTake(n, 0);
+    std::vector<char> mayLeave(n, 0);
+    const std::int64_t most = mostItemsFrom(0, m_capacity);
+    std::vector<Wide> gain(n);
+    for (const bool lowered : {true, false}) {
+        const std::int64_t lambda = lowered ? m_atMost : -m_atLeast;
+        const std::int64_t count = lowered ? std::min(m_split - 1, most) : m_split;
+        if (lowered ? count < 0 : count > most)
+            continue; // no selection has that many items
+        const auto& order = lowered ? m_lowered : m_raised;
+        std::int64_t left = m_capacity;
+        const IntegerItem* breaking = nullptr;
+        for (const std::uint32_t k : order) {
+            const IntegerItem& item = m_items[k];
+            if (item.Price <= lambda)
+                break;
+            if (item.Weight > left) {
+                breaking = &item;
+                break;
+            }
+            left -= item.Weight;
+        }
+        // The dual of the side's relaxation at the break ratio r = num / den: lambda * count
+        // + r * capacity + the sum of each item's gain max(0, price - lambda - r * weight)
+        // bounds every selection of the side; an item's decision against the sign of its gain
+        // lowers it by the gain's magnitude. All times den.
+        const Wide num = breaking ? breaking->Price - lambda : 0;
+        const Wide den = breaking ? breaking->Weight : 1;
+        Wide total = Wide{lambda} * count * den + num * m_capacity;
+        for (std::size_t j = 0; j < n; ++j) {
+            gain[j] = Wide{m_items[j].Price - lambda} * den - num * m_items[j].Weight;
+            total += std::max<Wide>(gain[j], 0);
+        }
+        const Wide target = Wide{needed} * den;
+        for (std::size_t j = 0; j < n; ++j) {
+            mayTake[j] |= total - std::max<Wide>(-gain[j], 0) >= target;
+            mayLeave[j] |= total - std::max<Wide>(gain[j], 0) >= target;
+        }
+    }
+    std::vector<std::int8_t> fixed(n, 0);
+    for (std::size_t j = 0; j < n; ++j)
+        fixed[j] = mayTake[j] == mayLeave[j] ? 0 : mayTake[j] ? 1 : -1;
+    return fixed;
+}
+
 } // namespace search

@@ -49,6 +49,10 @@ class CountSplitBound {
                                std::uint64_t nodeBudget,
                                const std::atomic<bool>& stopRequested) const;
 
+    // Which items every fitting selection reaching needed takes (1) or leaves (-1), by the
+    // bound of each side with the item's decision flipped; 0 where this does not tell.
+    std::vector<std::int8_t> fixedItems(std::int64_t needed) const;
+
   private:
     // The most items from `from` on that fit together within room: the lightest ones.
     std::int64_t mostItemsFrom(std::size_t from, std::int64_t room) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -93,6 +94,66 @@ TEST(CountSplitBound, AnswersMatchEverySelection) {
     }
     // Most questions get an answer: the test checks answers, not only refusals to answer.
     EXPECT_GT(answered, 10000);
+}
+
+// Every selection that fits and reaches the needed price takes the items the bound fixes as
+// taken and leaves those it fixes as left, on tied, nearly tied (price = weight + c plus or
+// minus a little) and untied problems. At the highest price, where the search asks, it fixes
+// items: the test checks fixing, not only the absence of wrong fixes.
+TEST(CountSplitBound, FixedItemsAgreeWithEverySelectionReachingThePrice) {
+    std::mt19937 random(29);
+    const std::atomic<bool> never{false};
+    int fixedAtBest = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int kind = round % 4;
+        const int n = std::uniform_int_distribution(1, 12)(random);
+        const std::int64_t range = round % 8 < 4 ? 20 : 1000;
+        std::vector<IntegerItem> items;
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
+            std::int64_t p = w;
+            if (kind == 0)
+                p = w + range / 10;
+            else if (kind == 1)
+                p = w + range / 10 + std::uniform_int_distribution<std::int64_t>(-2, 2)(random);
+            else if (kind == 3)
+                p = std::uniform_int_distribution<std::int64_t>(1, range)(random);
+            items.push_back({w, p});
+            total += w;
+        }
+        const std::int64_t capacity = total / 2;
+        const search::CountSplitBound bound(items, capacity, never);
+        std::int64_t best = 0;
+        while (anySelection(items, 0, capacity, best + 1))
+            ++best;
+        for (const std::int64_t needed : {best, best - 1, best - range / 10, bound.bound()}) {
+            const std::vector<std::int8_t> fixed = bound.fixedItems(needed);
+            ASSERT_EQ(fixed.size(), items.size());
+            if (needed == best)
+                fixedAtBest += static_cast<int>(std::count(fixed.begin(), fixed.end(), 1) +
+                                                std::count(fixed.begin(), fixed.end(), -1));
+            for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
+                std::int64_t weight = 0;
+                std::int64_t price = 0;
+                for (int k = 0; k < n; ++k) {
+                    if (mask >> k & 1) {
+                        weight += items[k].Weight;
+                        price += items[k].Price;
+                    }
+                }
+                if (weight > capacity || price < needed)
+                    continue;
+                for (int k = 0; k < n; ++k) {
+                    if (fixed[k] == 0)
+                        continue;
+                    ASSERT_EQ(fixed[k] > 0, bool(mask >> k & 1))
+                        << "round " << round << ", needed " << needed << ", item " << k;
+                }
+            }
+        }
+    }
+    EXPECT_GT(fixedAtBest, 400);
 }
 
 // Strongly correlated problems of many items and wide coefficients: the bound on the number of

@@ -3,6 +3,7 @@
 #include "search/common.h"
 #include "search/state_search.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -21,11 +22,49 @@ bool BranchAndBound::decideInOrder() {
         return false;
     std::int64_t room = wholeRoom(m_items, m_capacity);
     std::int64_t needed = static_cast<std::int64_t>(m_reachable);
-    SuffixSearch suffixes(m_whole);
+    // Every completion of the chosen items that reaches the highest price makes an optimal
+    // selection, which agrees with the reduction: the state search only looks at the items it
+    // left open, with the taken fixed ones after the item counted in.
+    std::vector<IntegerItem> open;
+    std::vector<std::size_t> openIndex;
+    for (std::size_t j = 0; j < m_n; ++j) {
+        if (m_fixed[j] == 0) {
+            open.push_back(m_whole[j]);
+            openIndex.push_back(j);
+        }
+    }
+    std::vector<std::int64_t> fixedWeightFrom(m_n + 1, 0);
+    std::vector<std::int64_t> fixedPriceFrom(m_n + 1, 0);
+    for (std::size_t j = m_n; j-- > 0;) {
+        const bool taken = m_fixed[j] > 0;
+        fixedWeightFrom[j] = fixedWeightFrom[j + 1] + (taken ? m_whole[j].Weight : 0);
+        fixedPriceFrom[j] = fixedPriceFrom[j + 1] + (taken ? m_whole[j].Price : 0);
+    }
+    SuffixSearch suffixes(open);
+    std::vector<std::size_t> found;
+    // Whether the items after i complete the rest, by the state search over the open ones.
+    const auto openItemsReach = [&](std::size_t i, std::int64_t restRoom,
+                                    std::int64_t restNeeded) -> std::optional<bool> {
+        const std::int64_t openRoom = restRoom - fixedWeightFrom[i + 1];
+        if (openRoom < 0)
+            return false;
+        const auto from = static_cast<std::size_t>(
+            std::upper_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
+        auto reached = suffixes.reaches(from, openRoom, restNeeded - fixedPriceFrom[i + 1], m_stop,
+                                        m_limits.decidingStates, &found);
+        if (reached && *reached) {
+            for (std::size_t& k : found)
+                k = openIndex[k];
+            for (std::size_t j = i + 1; j < m_n; ++j)
+                if (m_fixed[j] > 0)
+                    found.push_back(j);
+            std::sort(found.begin(), found.end());
+        }
+        return reached;
+    };
     // A selection of the items still to decide that fits the room and reaches the needed
     // price, when one is known: the items it holds are taken without asking.
     std::vector<char> witness = m_witness;
-    std::vector<std::size_t> found;
     // The items that could not be taken when their turn came, without those that another
     // of them dominates (no heavier and worth no less), by price; their weights then rise
     // with their prices. An item that one of them dominates cannot be taken either: a
@@ -53,8 +92,7 @@ bool BranchAndBound::decideInOrder() {
                     rest = m_countSplit->decide(i + 1, restRoom, std::int64_t(selection.size()) + 1,
                                                 restNeeded, found, m_limits.tiedNodes, m_stop);
                 if (!rest)
-                    rest = suffixes.reaches(i + 1, restRoom, restNeeded, m_stop,
-                                            m_limits.decidingStates, &found);
+                    rest = openItemsReach(i, restRoom, restNeeded);
                 if (!rest)
                     return false;
                 take = *rest;
