@@ -91,6 +91,7 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
             m_optimumKnown = true;
             return;
         }
+        m_whole.clear();
     }
     const RatioOrderOutcome first = ratioOrderSearch(items, capacity, m_byRatio, m_integral,
                                                      limits.ratioOrderNodes, stopRequested);
@@ -98,8 +99,6 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         m_start = first.best;
     m_reachable = m_start.BestPrice;
     m_optimumKnown = first.proven;
-    if (!m_optimumKnown)
-        m_whole.clear();
 }
 
 bool BranchAndBound::meetTheCountBound(std::int64_t room) {
@@ -136,6 +135,9 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
                 open.push_back(m_whole[j]);
             }
         }
+        // Where the bound fixes nothing, the state search over all the items follows anyway.
+        if (open.size() == m_n)
+            return std::nullopt;
         if (left >= 0) {
             const auto best = highestPrice(open, left, m_stop, m_limits.provingStates);
             if (!best)
