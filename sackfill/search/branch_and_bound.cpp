@@ -106,10 +106,13 @@ bool BranchAndBound::meetTheCountBound(std::int64_t room) {
     if (m_countSplit->decide(0, room, 0, m_countSplit->bound(), met, m_limits.tiedNodes, m_stop) !=
         true)
         return false;
-    m_witness.assign(m_n, 0);
-    for (const std::size_t k : met)
-        m_witness[k] = 1;
-    m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
+    // The table of sums may prove that a selection meets the bound without naming one.
+    if (!met.empty()) {
+        m_witness.assign(m_n, 0);
+        for (const std::size_t k : met)
+            m_witness[k] = 1;
+        m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
+    }
     m_reachable = static_cast<double>(m_countSplit->bound());
     m_optimumKnown = true;
     return true;

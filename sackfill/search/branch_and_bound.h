@@ -43,6 +43,9 @@ class BranchAndBound {
 
     // Whether decideInOrder applies: a whole-number problem whose highest price is known.
     bool canDecideInOrder() const { return !m_whole.empty(); }
+    // Whether a selection met the bound that counts items: deciding in order then starts with
+    // a completion in hand.
+    bool metTheCountBound() const { return !m_witness.empty(); }
 
     // The highest price, when a search has proven it.
     std::optional<double> provenPrice() const {

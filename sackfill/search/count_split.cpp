@@ -1,5 +1,6 @@
 #include "search/count_split.h"
 
+#include "search/exact_fill.h"
 #include "search/lagrangian.h"
 
 #include <algorithm>
@@ -309,6 +310,9 @@ std::int64_t CountSplitBound::mostItemsFrom(std::size_t from, std::int64_t room)
     return most;
 }
 
+// Word operations of the table of sums for one question: some 20 ms.
+constexpr std::uint64_t tableWords = std::uint64_t{1} << 27;
+
 std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
                                             std::int64_t chosen, std::int64_t needed,
                                             std::vector<std::size_t>& witness,
@@ -331,6 +335,7 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
         return weight <= room && price >= needed;
     };
     bool unknown = false;
+    bool triedFill = false;
     for (const bool lowered : {true, false}) {
         // The side's multiplier and the number of items its bound counts.
         const std::int64_t lambda = lowered ? m_atMost : -m_atLeast;
@@ -363,9 +368,9 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
                                    : Wide{lambda} * count + whole - needed;
         if (over < 0)
             continue; // no selection on this side reaches needed
-        // Without a multiplier or a break item, the number of items or the weight of a
-        // selection that meets the bound is open: the state search does better there.
-        if (lambda == 0 || !breaking) {
+        // Without a break item, the weight of a selection that meets the bound is open: the
+        // state search does better there.
+        if (!breaking) {
             unknown = true;
             continue;
         }
@@ -397,6 +402,28 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
             witness = std::move(found);
             return true;
         };
+        if (lambda == 0) {
+            // Without a multiplier the number of items is open. Exactly at the bound a
+            // selection takes the items above the break ratio and fills the room with tied
+            // items: exchanges may find one, and the table of the sums that the tied items
+            // reach decides it where it is small (once: both sides may be without one).
+            if (over != 0 || triedFill) {
+                unknown = unknown || over != 0;
+                continue;
+            }
+            triedFill = true;
+            std::sort(pool.begin(), pool.end());
+            auto found = exactFill(m_items, pool, target);
+            if (found && complete(std::move(*found)))
+                return true;
+            const auto fills = fillsExactly(m_items, pool, target, tableWords, stopRequested);
+            if (fills && *fills) {
+                witness.clear(); // there is one, but the table does not spell it out
+                return true;
+            }
+            unknown = unknown || !fills;
+            continue;
+        }
         if (over == 0) {
             // Exactly at the bound: the selection is fixed but for which tied items.
             if (target < 0 || want < 0)

@@ -42,8 +42,11 @@ class CountSplitBound {
     // the split whose bound falls below needed holds no such selection. Where a side's bound
     // equals needed exactly, every such selection takes the items above the break ratio,
     // leaves those below it, and has the side's number of items and the room's weight: a
-    // depth-first search over the tied items decides it (within nodeBudget nodes). Elsewhere
-    // exchanges look for one. A selection found goes to witness (indices increasing).
+    // depth-first search over the tied items decides it (within nodeBudget nodes); where the
+    // side has no multiplier, its number of items is open, and exchanges, then a table of the
+    // sums the tied items reach where that is small, decide whether they fill the room exactly.
+    // Elsewhere exchanges look for one. A selection found goes to witness (indices
+    // increasing); where the table of sums shows that one exists, witness is left empty.
     std::optional<bool> decide(std::size_t from, std::int64_t room, std::int64_t chosen,
                                std::int64_t needed, std::vector<std::size_t>& witness,
                                std::uint64_t nodeBudget,

@@ -75,7 +75,8 @@ TEST(CountSplitBound, AnswersMatchEverySelection) {
                         ASSERT_EQ(*answer, anySelection(items, from, room, needed))
                             << "round " << round << ", from " << from << ", room " << room
                             << ", chosen " << chosen << ", needed " << needed;
-                        if (!*answer)
+                        // A yes that the table of sums gives names no selection.
+                        if (!*answer || witness.empty())
                             continue;
                         std::int64_t weight = 0;
                         std::int64_t price = 0;

@@ -80,6 +80,17 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
     // nearly equal price per weight, or many ties) go to the dynamic program when it applies,
     // else to deciding the items in order when the highest price is known.
     const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
+    // Where a selection met the bound that counts items, the branch and bound mostly backtracks
+    // long over the ties, while deciding in order seldom needs the state search: after a few
+    // dives of the branch and bound, which end problems of few distinct weights, that goes
+    // first.
+    const bool decideFirst = method == SearchMethod::Auto && search.metTheCountBound();
+    if (decideFirst) {
+        const std::uint64_t fewDives =
+            std::min<std::uint64_t>(30 * items.size(), limits.itemOrderNodes);
+        if (search.run(fewDives) || stopRequested || search.decideInOrder() || stopRequested)
+            return search.result();
+    }
     if (search.run(fallBack ? limits.itemOrderNodes : 0) || !fallBack || stopRequested)
         return search.result();
     if (table) {
@@ -87,7 +98,7 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
             return *result;
         return search.result();
     }
-    if (!search.decideInOrder() && !stopRequested)
+    if ((decideFirst || !search.decideInOrder()) && !stopRequested)
         search.run(0);
     return search.result();
 }

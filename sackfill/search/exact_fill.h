@@ -1,0 +1,35 @@
+#pragma once
+
+// Selections of an exact total weight. Where price and weight are equal (subset sum), or tied
+// at the break ratio of a bound that counts no items, the bound is met only by selections that
+// fill the room exactly. With many items such selections abound, and exchanges find one fast.
+
+#include "search/integer_item.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace search {
+
+// Items of pool (indices into items, increasing) that weigh exactly target together, in
+// increasing order; nothing when the exchanges find none, which proves nothing. It starts from
+// the first fit in index order, which is the choice of deciding in order wherever every item
+// that fits has a completion, and closes the gap by one exchange (an item out, a heavier one
+// in) or by two between items of neighbouring weights. Where that fails, up to four items of
+// a pool of at most 1024 that fit the target are paired by their sums.
+std::optional<std::vector<std::size_t>> exactFill(std::span<const IntegerItem> items,
+                                                  std::span<const std::size_t> pool,
+                                                  std::int64_t target);
+
+// Whether some items of pool weigh exactly target together, by the table of the sums up to
+// target that they reach, a bit each; nothing where that takes more than about wordBudget
+// operations on 64-bit words or a table of over 16 MB, or after a stop.
+std::optional<bool> fillsExactly(std::span<const IntegerItem> items,
+                                 std::span<const std::size_t> pool, std::int64_t target,
+                                 std::uint64_t wordBudget, const std::atomic<bool>& stopRequested);
+
+} // namespace search
