@@ -1,11 +1,11 @@
 // Times the knapsack search on generated problems of the standard classes.
 //
-// Part 1: Solve against the plain enumeration at 20, 24 and 28 items, and on problems where few
+// 1. Solve against the plain enumeration at 20, 24 and 28 items, and on problems where few
 // items fit together (1000 to 65535 items).
-// Part 2: large problems, Solve in process and `sackfill --solve` as a process (when SACKFILL
+// 2. Large problems, Solve in process and `sackfill --solve` as a process (when SACKFILL
 // is given), against GLPK (glpsol) and CBC (cbc) on the same problem when they are installed.
-// Part 3: the published instances (INSTANCES, when given), the same processes.
-// Part 4: how long Solve takes to return after a stop, on the largest and hardest problems.
+// 3. The published instances (INSTANCES, when given), the same processes.
+// 4. How long Solve takes to return after a stop, on the largest and hardest problems.
 //
 //   solve_bench [SACKFILL] [--no-others] [--instances INSTANCES]
 
