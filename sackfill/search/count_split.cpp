@@ -310,7 +310,7 @@ std::int64_t CountSplitBound::mostItemsFrom(std::size_t from, std::int64_t room)
     return most;
 }
 
-// Word operations of the table of sums for one question: some 20 ms.
+// Word operations of the table of sums for one question: up to some 50 ms.
 constexpr std::uint64_t tableWords = std::uint64_t{1} << 27;
 
 std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
@@ -413,7 +413,7 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
             }
             triedFill = true;
             std::sort(pool.begin(), pool.end());
-            auto found = exactFill(m_items, pool, target);
+            auto found = exactFill(m_items, pool, target, stopRequested);
             if (found && complete(std::move(*found)))
                 return true;
             const auto fills = fillsExactly(m_items, pool, target, tableWords, stopRequested);

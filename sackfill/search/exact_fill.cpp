@@ -91,9 +91,10 @@ bool closeTheFirstFit(std::span<const IntegerItem> items, std::span<const std::s
 // room for few items where the target is a few weights, and there the exchanges often fail.
 std::optional<std::vector<std::size_t>> fewItemsFill(std::span<const IntegerItem> items,
                                                      std::span<const std::size_t> pool,
-                                                     std::int64_t target) {
-    constexpr std::size_t mostCandidates = 1024; // some 500,000 pairs
-    std::vector<std::size_t> candidates;         // indices into items, by weight
+                                                     std::int64_t target,
+                                                     const std::atomic<bool>& stopRequested) {
+    constexpr std::size_t mostCandidates = 512; // some 130,000 pairs
+    std::vector<std::size_t> candidates;        // indices into items, by weight
     for (const std::size_t k : pool)
         if (items[k].Weight <= target)
             candidates.push_back(k);
@@ -124,7 +125,10 @@ std::optional<std::vector<std::size_t>> fewItemsFill(std::span<const IntegerItem
     }
     const auto bySum = [](const Pair& p, const Pair& q) { return p.sum < q.sum; };
     std::sort(pairs.begin(), pairs.end(), bySum);
-    for (const Pair& p : pairs) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (k % 4096 == 0 && stopRequested.load(std::memory_order_relaxed))
+            return std::nullopt;
+        const Pair& p = pairs[k];
         const std::int64_t rest = target - p.sum;
         if (rest == 0)
             return sorted({p.a, p.b});
@@ -147,7 +151,8 @@ std::optional<std::vector<std::size_t>> fewItemsFill(std::span<const IntegerItem
 
 std::optional<std::vector<std::size_t>> exactFill(std::span<const IntegerItem> items,
                                                   std::span<const std::size_t> pool,
-                                                  std::int64_t target) {
+                                                  std::int64_t target,
+                                                  const std::atomic<bool>& stopRequested) {
     if (target < 0)
         return std::nullopt;
     // Where the exchanges find nothing, the first fit passes over the last item it chose and
@@ -155,6 +160,8 @@ std::optional<std::vector<std::size_t>> exactFill(std::span<const IntegerItem> i
     std::vector<char> skipped(pool.size(), 0);
     std::vector<char> in;
     for (int attempt = 0; attempt < 8; ++attempt) {
+        if (stopRequested.load(std::memory_order_relaxed))
+            return std::nullopt;
         if (closeTheFirstFit(items, pool, skipped, target, in)) {
             std::vector<std::size_t> selection;
             for (std::size_t k = 0; k < pool.size(); ++k)
@@ -167,7 +174,7 @@ std::optional<std::vector<std::size_t>> exactFill(std::span<const IntegerItem> i
             break;
         skipped[static_cast<std::size_t>(in.rend() - last) - 1] = 1;
     }
-    return fewItemsFill(items, pool, target);
+    return fewItemsFill(items, pool, target, stopRequested);
 }
 
 std::optional<bool> fillsExactly(std::span<const IntegerItem> items,

@@ -20,10 +20,11 @@ namespace search {
 // the first fit in index order, which is the choice of deciding in order wherever every item
 // that fits has a completion, and closes the gap by one exchange (an item out, a heavier one
 // in) or by two between items of neighbouring weights. Where that fails, up to four items of
-// a pool of at most 1024 that fit the target are paired by their sums.
+// a pool of at most 512 that fit the target are paired by their sums. Nothing after a stop.
 std::optional<std::vector<std::size_t>> exactFill(std::span<const IntegerItem> items,
                                                   std::span<const std::size_t> pool,
-                                                  std::int64_t target);
+                                                  std::int64_t target,
+                                                  const std::atomic<bool>& stopRequested);
 
 // Whether some items of pool weigh exactly target together, by the table of the sums up to
 // target that they reach, a bit each; nothing where that takes more than about wordBudget

@@ -60,7 +60,7 @@ TEST(ExactFill, MatchesEverySelection) {
                                   fills[static_cast<std::size_t>(target)];
             EXPECT_EQ(search::fillsExactly(items, pool, target, 1'000'000, never), expected)
                 << "round " << round << ", target " << target;
-            const auto found = search::exactFill(items, pool, target);
+            const auto found = search::exactFill(items, pool, target, never);
             if (!found)
                 continue;
             ++filled;
@@ -91,7 +91,7 @@ TEST(ExactFill, ExchangesFillLargeProblems) {
             total += w;
         }
         const auto pool = everyIndex(items.size());
-        const auto found = search::exactFill(items, pool, total / 2);
+        const auto found = search::exactFill(items, pool, total / 2, never);
         ASSERT_TRUE(found) << "range " << range;
         std::int64_t weight = 0;
         for (const std::size_t k : *found)
