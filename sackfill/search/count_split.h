@@ -7,7 +7,8 @@
 // items, which exchanges of one and two pairs of items solve quickly where the weights are
 // dense. A selection found this way proves the highest price, and exchanges keep proving
 // choices while the items are decided in order; where they find nothing, the state search
-// takes over.
+// takes over. Where price and weight are nearly tied, the bound is close to the highest price,
+// and with an item's decision flipped it falls below it for most items: those are fixed.
 
 #include "search/integer_item.h"
 

@@ -24,18 +24,21 @@
 //    doubles, where every prefix of a combination must fit (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
 //    state search proves the highest price of whole-number problems (state_search.h) when a
-//    few states suffice; else a selection that meets the bound splitting the selections by
-//    their number of items proves it, which is how the classes where price and weight are
-//    tied get it (count_split.h, on the bound of lagrangian.h); else the state search gets
-//    all its states. For the others, or where all that gives up, the ratio-order branch and
-//    bound proves it when it finishes within its budget (ratio_order.h). A reduction then
-//    fixes the items that a bound decides.
+//    few states suffice. Else the bound that splits the selections by their number of items
+//    (count_split.h, on the bound of lagrangian.h) proves it: a selection that meets it does,
+//    which is how the classes where price and weight are tied get it, subset sums by filling
+//    the room exactly (exact_fill.h); or, where prices and weights are nearly tied, the state
+//    search over the items that the bound leaves open at prices just below it. Else the state
+//    search gets all its states. For the others, or where all that gives up, the ratio-order
+//    branch and bound proves it when it finishes within its budget (ratio_order.h). A
+//    reduction then fixes the items that a bound decides.
 // 4. The branch and bound has a node budget only where a fallback applies. Past it: the
 //    dynamic program, where its table is small enough (dynamic_programming.h); else, with the
 //    highest price of a whole-number problem known, deciding the items in index order
 //    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
 //    items where that settles it, by the state search otherwise; when that gives up too, the
-//    branch and bound runs to the end.
+//    branch and bound runs to the end. Where a selection met the bound that counts items, a
+//    few dives of the branch and bound and then the decision in order come first.
 // 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
 //    plain branch and bound, which builds on no proof, runs again.
 // SolveWith with another method runs that one alone, or the enumeration where it does not apply.
