@@ -551,9 +551,10 @@ class TstHlavni : public QObject {
             dialogs->informations.constFirst().startsWith(QStringLiteral("Hotovo\rPředměty: ")));
     }
 
-    // A 1000-item subset-sum problem with three decimals whose weights are all even in the last
-    // digit while the capacity is odd, so that no selection fills it: the search stays busy
-    // for minutes. The window must keep handling events, and Stop must end it at once.
+    // A 1000-item subset-sum problem with three decimals whose weights, in thousandths, are
+    // multiples of 3 but for one that leaves 1 over, while the capacity leaves 2: no selection
+    // fills it, no common divisor shows that, and the search stays busy for minutes. The
+    // window must keep handling events, and Stop must end it at once.
     void stopDuringTheHardestSearch() {
         open(QStringLiteral(TESTDATA "/hard-real.txt"));
         QElapsedTimer stopped;

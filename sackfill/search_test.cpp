@@ -414,7 +414,7 @@ TEST(Search, MatchesTheDynamicProgramWhereItsTableIsTooLarge) {
 }
 
 // The hard generated classes (strongly correlated, inverse strongly correlated, almost strongly
-// correlated, subset sum) with coefficients up to range, capacity half the total weight.
+// correlated, subset sum, and subset sum of even weights) with coefficients up to range.
 std::vector<TItem> hardClass(int kind, int n, long range, std::mt19937& random) {
     std::vector<TItem> items;
     const auto draw = [&](long low, long high) {
@@ -429,6 +429,8 @@ std::vector<TItem> hardClass(int kind, int n, long range, std::mt19937& random) 
             w = p + double(range / 10);
         if (kind == 2)
             p = w + double(range / 10) + draw(-range / 500, range / 500);
+        if (kind == 4)
+            p = w = 2 * draw(1, range / 2);
         items.push_back({w, p});
     }
     return items;
@@ -475,14 +477,16 @@ TBatoh exactChoice(const std::vector<TItem>& items, long capacity) {
 TEST(Search, HardClassesGetTheExactChoice) {
     std::mt19937 random(2024);
     const std::atomic<bool> never{false};
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
         for (const int n : {30, 90}) {
             for (const long range : {100L, 1000L}) {
                 const std::vector<TItem> items = hardClass(kind, n, range, random);
                 double total = 0;
                 for (const TItem& item : items)
                     total += item.Weight;
-                const double capacity = std::floor(total / 2);
+                // Half the total weight; odd for the even weights, which then cannot fill it.
+                const double capacity =
+                    kind == 4 ? std::floor(total / 4) * 2 + 1 : std::floor(total / 2);
                 const TBatoh expected = exactChoice(items, long(capacity));
                 for (const unsigned combination :
                      {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u}) {
@@ -503,10 +507,11 @@ TEST(Search, HardClassesGetTheExactChoice) {
 // one.
 TEST(Search, StopsAtRandomMomentsOfAHardWholeNumberSearch) {
     std::mt19937 random(41);
-    // Strongly correlated up to 10^5 and inverse strongly correlated up to 10^7: the bound that
-    // counts items, the searches over the tied items and the decision in order are all under
-    // way at some of the moments.
-    for (const auto& [kind, range] : {std::pair{0, 100000L}, std::pair{1, 10000000L}}) {
+    // Strongly correlated up to 10^5, inverse strongly correlated and subset sum up to 10^7,
+    // which take some 30 to 200 ms: the bound that counts items, the searches over the tied
+    // items, the exact fills and the decision in order are all under way at some of the moments.
+    for (const auto& [kind, range] :
+         {std::pair{0, 100000L}, std::pair{1, 10000000L}, std::pair{3, 10000000L}}) {
         const std::vector<TItem> items = hardClass(kind, 1000, range, random);
         double total = 0;
         for (const TItem& item : items)
@@ -514,7 +519,7 @@ TEST(Search, StopsAtRandomMomentsOfAHardWholeNumberSearch) {
         for (int round = 0; round < 12; ++round) {
             const SearchResult result = solveStoppedAfter(
                 items, std::floor(total / 2),
-                std::chrono::microseconds(std::uniform_int_distribution(0, 300000)(random)));
+                std::chrono::microseconds(std::uniform_int_distribution(0, 60000)(random)));
             expectValid(items, std::floor(total / 2), result);
             EXPECT_FALSE(result.Selection.empty());
         }

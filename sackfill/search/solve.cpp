@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -146,12 +148,30 @@ template <typename Solver> SearchResult timed(Solver solve) {
     return result;
 }
 
+// Every total of whole weights is a multiple of their greatest common divisor, so the capacity
+// rounded down to a multiple of it admits the same selections, and their bounds are tighter
+// there: even weights never fill an odd capacity, and no bound has to prove that.
+double lowestEquivalentCapacity(const ScaledProblem& scaled) {
+    if (!(std::fabs(scaled.capacity) < 0x1p62))
+        return scaled.capacity;
+    std::int64_t divisor = 0;
+    for (const TItem& item : scaled.items)
+        divisor = std::gcd(divisor, static_cast<std::int64_t>(item.Weight));
+    if (divisor <= 1)
+        return scaled.capacity;
+    const auto capacity = static_cast<std::int64_t>(scaled.capacity);
+    std::int64_t multiples = capacity / divisor;
+    if (capacity % divisor != 0 && capacity < 0)
+        --multiples; // rounded down, not toward zero
+    return static_cast<double>(multiples * divisor);
+}
+
 // Solves the problem times a power of ten, where every sum of doubles is exact; the price is
 // then the exact total of the chosen items, rounded once.
 SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    SearchResult result =
-        solveWithoutTiming(method, scaled.items, scaled.capacity, stopRequested, limits);
+    SearchResult result = solveWithoutTiming(method, scaled.items, lowestEquivalentCapacity(scaled),
+                                             stopRequested, limits);
     std::int64_t total = 0;
     for (const auto i : result.Selection)
         total += static_cast<std::int64_t>(scaled.items[i].Price);
