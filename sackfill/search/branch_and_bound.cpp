@@ -149,7 +149,7 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
                 return price + *best;
         }
         if (target <= lowest)
-            return std::nullopt; // the greedy start contradicts the bound: leave it to others
+            return std::nullopt; // not reached: the greedy start agrees with that target
     }
 }
 
