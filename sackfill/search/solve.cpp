@@ -34,13 +34,13 @@
 //    search gets all its states. For the others, or where all that gives up, the ratio-order
 //    branch and bound proves it when it finishes within its budget (ratio_order.h). A
 //    reduction then fixes the items that a bound decides.
-// 4. The branch and bound has a node budget only where a fallback applies. Past it: the
-//    dynamic program, where its table is small enough (dynamic_programming.h); else, with the
+// 4. The branch and bound has a node budget only where a fallback applies. Past it, with the
 //    highest price of a whole-number problem known, deciding the items in index order
 //    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
-//    items where that settles it, by the state search otherwise; when that gives up too, the
-//    branch and bound runs to the end. Where a selection met the bound that counts items, a
-//    few dives of the branch and bound and then the decision in order come first.
+//    items where that settles it, by the state search otherwise; when that gives up or does
+//    not apply, the dynamic program, where its table is small enough (dynamic_programming.h);
+//    else the branch and bound runs to the end. Where a selection met the bound that counts
+//    items, a few dives of the branch and bound and then the decision in order come first.
 // 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
 //    plain branch and bound, which builds on no proof, runs again.
 // SolveWith with another method runs that one alone, or the enumeration where it does not apply.
@@ -82,8 +82,9 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
                            const std::vector<TItem>& items, const std::optional<Table>& table,
                            const SearchLimits& limits, const std::atomic<bool>& stopRequested) {
     // Most problems fall to the branch and bound at once. Those that do not (many items of
-    // nearly equal price per weight, or many ties) go to the dynamic program when it applies,
-    // else to deciding the items in order when the highest price is known.
+    // nearly equal price per weight, or many ties) go to deciding the items in order when the
+    // highest price is known, else, or where that gives up, to the dynamic program when it
+    // applies.
     const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
     // Where a selection met the bound that counts items, the branch and bound mostly backtracks
     // long over the ties, while deciding in order seldom needs the state search: after a few
@@ -98,12 +99,14 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
     }
     if (search.run(fallBack ? limits.itemOrderNodes : 0) || !fallBack || stopRequested)
         return search.result();
+    if (!decideFirst && search.canDecideInOrder() && (search.decideInOrder() || stopRequested))
+        return search.result();
     if (table) {
         if (auto result = dynamicProgramming(items, *table, stopRequested))
             return *result;
         return search.result();
     }
-    if ((decideFirst || !search.decideInOrder()) && !stopRequested)
+    if (!stopRequested)
         search.run(0);
     return search.result();
 }
