@@ -310,6 +310,26 @@ std::int64_t CountSplitBound::mostItemsFrom(std::size_t from, std::int64_t room)
     return most;
 }
 
+CountSplitBound::Relaxation CountSplitBound::relaxation(const std::vector<std::uint32_t>& order,
+                                                        std::int64_t lambda, std::size_t from,
+                                                        std::int64_t room) const {
+    Relaxation r{0, room, nullptr};
+    for (const std::uint32_t k : order) {
+        const IntegerItem& item = m_items[k];
+        if (k < from)
+            continue;
+        if (item.Price <= lambda)
+            break;
+        if (item.Weight > r.left) {
+            r.breaking = &item;
+            break;
+        }
+        r.left -= item.Weight;
+        r.whole += item.Price - lambda;
+    }
+    return r;
+}
+
 // Word operations of the table of sums for one question: up to some 50 ms.
 constexpr std::uint64_t tableWords = std::uint64_t{1} << 27;
 
@@ -344,24 +364,8 @@ std::optional<bool> CountSplitBound::decide(std::size_t from, std::int64_t room,
         if (lowered ? count < 0 : count > most)
             continue;
         count = std::max<std::int64_t>(count, 0);
-        const auto& order = lowered ? m_lowered : m_raised;
-        // The relaxation: whole items by falling ratio, then part of the break item.
-        std::int64_t left = room;
-        Wide whole = 0;
-        const IntegerItem* breaking = nullptr;
-        for (const std::uint32_t k : order) {
-            const IntegerItem& item = m_items[k];
-            if (k < from)
-                continue;
-            if (item.Price <= lambda)
-                break;
-            if (item.Weight > left) {
-                breaking = &item;
-                break;
-            }
-            left -= item.Weight;
-            whole += item.Price - lambda;
-        }
+        const auto [whole, left, breaking] =
+            relaxation(lowered ? m_lowered : m_raised, lambda, from, room);
         // The bound minus needed, times the break item's weight.
         const Wide over = breaking ? (Wide{lambda} * count + whole - needed) * breaking->Weight +
                                          Wide{breaking->Price - lambda} * left
@@ -478,19 +482,8 @@ std::vector<std::int8_t> CountSplitBound::fixedItems(std::int64_t needed) const 
         const std::int64_t count = lowered ? std::min(m_split - 1, most) : m_split;
         if (lowered ? count < 0 : count > most)
             continue; // no selection has that many items
-        const auto& order = lowered ? m_lowered : m_raised;
-        std::int64_t left = m_capacity;
-        const IntegerItem* breaking = nullptr;
-        for (const std::uint32_t k : order) {
-            const IntegerItem& item = m_items[k];
-            if (item.Price <= lambda)
-                break;
-            if (item.Weight > left) {
-                breaking = &item;
-                break;
-            }
-            left -= item.Weight;
-        }
+        const IntegerItem* breaking =
+            relaxation(lowered ? m_lowered : m_raised, lambda, 0, m_capacity).breaking;
         // The dual of the side's relaxation at the break ratio r = num / den: lambda * count
         // + r * capacity + the sum of each item's gain max(0, price - lambda - r * weight)
         // bounds every selection of the side; an item's decision against the sign of its gain

@@ -11,6 +11,7 @@
 // and with an item's decision flipped it falls below it for most items: those are fixed.
 
 #include "search/integer_item.h"
+#include "search/lagrangian.h"
 
 #include <atomic>
 #include <cstddef>
@@ -60,6 +61,17 @@ class CountSplitBound {
   private:
     // The most items from `from` on that fit together within room: the lightest ones.
     std::int64_t mostItemsFrom(std::size_t from, std::int64_t room) const;
+
+    // The linear relaxation of the items from `from` on with prices moved by -lambda, in the
+    // given order (falling moved ratio): the moved price of the items it takes whole, the room
+    // they leave, and the item it takes part of (none when the rest fit).
+    struct Relaxation {
+        Wide whole;
+        std::int64_t left;
+        const IntegerItem* breaking;
+    };
+    Relaxation relaxation(const std::vector<std::uint32_t>& order, std::int64_t lambda,
+                          std::size_t from, std::int64_t room) const;
 
     std::span<const IntegerItem> m_items;
     std::int64_t m_capacity;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,8 +31,37 @@ bool anySelection(const std::vector<IntegerItem>& items, std::size_t from, std::
     return needed <= 0;
 }
 
-// Problems where price and weight are tied (price = weight + c, weight = price + c, price =
-// weight) and some where they are not, with every question about their suffixes: an answer,
+// A problem of up to 12 items with capacity half their weight, by round: price = weight + c,
+// price = weight - c, price = weight, price and weight apart, and price = weight + c plus or
+// minus a little; coefficients up to 20 or 1000.
+std::pair<std::vector<IntegerItem>, std::int64_t> smallProblem(int round, std::mt19937& random) {
+    const int kind = round % 5;
+    const int n = std::uniform_int_distribution(1, 12)(random);
+    const std::int64_t range = round % 10 < 5 ? 20 : 1000;
+    const auto draw = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    std::vector<IntegerItem> items;
+    std::int64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t w = draw(1, range);
+        std::int64_t p = w;
+        if (kind == 0)
+            p = w + range / 10;
+        else if (kind == 1)
+            p = std::max<std::int64_t>(1, w - range / 10);
+        else if (kind == 3)
+            p = draw(1, range);
+        else if (kind == 4)
+            p = w + range / 10 + draw(-2, 2);
+        items.push_back({w, p});
+        total += w;
+    }
+    return {items, total / 2};
+}
+
+// Problems where price and weight are tied, nearly tied and apart (smallProblem), with every
+// question about their suffixes: an answer,
 // when there is one, is the one of trying every selection, and a selection given for it fits
 // and reaches the price. The bound holds for the whole problem.
 TEST(CountSplitBound, AnswersMatchEverySelection) {
@@ -39,24 +69,7 @@ TEST(CountSplitBound, AnswersMatchEverySelection) {
     const std::atomic<bool> never{false};
     int answered = 0;
     for (int round = 0; round < 300; ++round) {
-        const int kind = round % 4;
-        const int n = std::uniform_int_distribution(1, 12)(random);
-        const std::int64_t range = round % 8 < 4 ? 20 : 1000;
-        std::vector<IntegerItem> items;
-        std::int64_t total = 0;
-        for (int i = 0; i < n; ++i) {
-            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            std::int64_t p = w;
-            if (kind == 0)
-                p = w + range / 10;
-            else if (kind == 1)
-                p = std::max<std::int64_t>(1, w - range / 10);
-            else if (kind == 3)
-                p = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            items.push_back({w, p});
-            total += w;
-        }
-        const std::int64_t capacity = total / 2;
+        const auto [items, capacity] = smallProblem(round, random);
         const search::CountSplitBound bound(items, capacity, never);
         std::int64_t best = 0;
         while (anySelection(items, 0, capacity, best + 1))
@@ -98,37 +111,20 @@ TEST(CountSplitBound, AnswersMatchEverySelection) {
 }
 
 // Every selection that fits and reaches the needed price takes the items the bound fixes as
-// taken and leaves those it fixes as left, on tied, nearly tied (price = weight + c plus or
-// minus a little) and untied problems. At the highest price, where the search asks, it fixes
-// items: the test checks fixing, not only the absence of wrong fixes.
+// taken and leaves those it fixes as left, on the small problems. At the highest price, where the
+// search asks, it fixes items: the test checks fixing, not only the absence of wrong fixes.
 TEST(CountSplitBound, FixedItemsAgreeWithEverySelectionReachingThePrice) {
     std::mt19937 random(29);
     const std::atomic<bool> never{false};
     int fixedAtBest = 0;
     for (int round = 0; round < 400; ++round) {
-        const int kind = round % 4;
-        const int n = std::uniform_int_distribution(1, 12)(random);
-        const std::int64_t range = round % 8 < 4 ? 20 : 1000;
-        std::vector<IntegerItem> items;
-        std::int64_t total = 0;
-        for (int i = 0; i < n; ++i) {
-            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            std::int64_t p = w;
-            if (kind == 0)
-                p = w + range / 10;
-            else if (kind == 1)
-                p = w + range / 10 + std::uniform_int_distribution<std::int64_t>(-2, 2)(random);
-            else if (kind == 3)
-                p = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            items.push_back({w, p});
-            total += w;
-        }
-        const std::int64_t capacity = total / 2;
+        const auto [items, capacity] = smallProblem(round, random);
+        const auto n = static_cast<int>(items.size());
         const search::CountSplitBound bound(items, capacity, never);
         std::int64_t best = 0;
         while (anySelection(items, 0, capacity, best + 1))
             ++best;
-        for (const std::int64_t needed : {best, best - 1, best - range / 10, bound.bound()}) {
+        for (const std::int64_t needed : {best, best - 1, best - best / 10, bound.bound()}) {
             const std::vector<std::int8_t> fixed = bound.fixedItems(needed);
             ASSERT_EQ(fixed.size(), items.size());
             if (needed == best)
