@@ -49,11 +49,6 @@ fixedCountSubsetSum(std::span<const IntegerItem> items, const std::vector<std::s
     if (gap < 0)
         return std::nullopt;
 
-    struct Exchange {
-        std::int64_t gain = 0;
-        std::size_t out = 0;
-        std::size_t in = 0;
-    };
     const auto apply = [&](const Exchange& e) {
         in[e.out] = 0;
         in[e.in] = 1;
@@ -86,21 +81,12 @@ fixedCountSubsetSum(std::span<const IntegerItem> items, const std::vector<std::s
                 const std::size_t out = inside[inside.size() - 1 - o];
                 small.push_back({weight(outside[i]) - weight(out), out, outside[i]});
             }
-        const auto byGain = [](const Exchange& x, const Exchange& y) { return x.gain < y.gain; };
-        std::sort(small.begin(), small.end(), byGain);
-        for (const Exchange& first : small) {
-            const Exchange rest{gap - first.gain};
-            auto it = std::lower_bound(small.begin(), small.end(), rest, byGain);
-            for (int tries = 0; it != small.end() && it->gain == rest.gain && tries < 8;
-                 ++it, ++tries) {
-                if (it->out != first.out && it->in != first.in) {
-                    apply(first);
-                    apply(*it);
-                    return true;
-                }
-            }
+        const auto two = twoAddingUpTo(small, gap);
+        if (two) {
+            apply(two->first);
+            apply(two->second);
         }
-        return false;
+        return two.has_value();
     };
     for (int round = 0, searches = 0; round < 40 && gap > 0; ++round) {
         if (stopRequested.load(std::memory_order_relaxed))

@@ -52,11 +52,6 @@ bool closeTheFirstFit(std::span<const IntegerItem> items, std::span<const std::s
 
     // Two exchanges whose gains add up to the gap, among those between a chosen item and the
     // others nearest to it in weight, whose gains are small and many: some 20,000 of them.
-    struct Exchange {
-        std::int64_t gain;
-        std::size_t out;
-        std::size_t in;
-    };
     const auto neighbours =
         std::clamp<std::ptrdiff_t>(10000 / static_cast<std::ptrdiff_t>(inside.size()), 4, 256);
     std::vector<Exchange> small;
@@ -67,24 +62,35 @@ bool closeTheFirstFit(std::span<const IntegerItem> items, std::span<const std::s
              j < std::min(size, at + neighbours); ++j)
             small.push_back({weight(outside[j]) - weight(a), a, outside[j]});
     }
-    const auto byGain = [](const Exchange& x, const Exchange& y) { return x.gain < y.gain; };
-    std::sort(small.begin(), small.end(), byGain);
-    for (const Exchange& first : small) {
-        const Exchange rest{gap - first.gain, 0, 0};
-        auto it = std::lower_bound(small.begin(), small.end(), rest, byGain);
-        for (int tries = 0; it != small.end() && it->gain == rest.gain && tries < 8;
-             ++it, ++tries) {
-            if (it->out != first.out && it->in != first.in) {
-                in[first.out] = 0;
-                in[first.in] = 1;
-                in[it->out] = 0;
-                in[it->in] = 1;
-                return true;
-            }
-        }
+    const auto two = twoAddingUpTo(small, gap);
+    if (!two)
+        return false;
+    for (const Exchange& e : {two->first, two->second}) {
+        in[e.out] = 0;
+        in[e.in] = 1;
     }
-    return false;
+    return true;
 }
+
+} // namespace
+
+std::optional<std::pair<Exchange, Exchange>> twoAddingUpTo(std::vector<Exchange>& exchanges,
+                                                           std::int64_t gap) {
+    const auto byGain = [](const Exchange& x, const Exchange& y) { return x.gain < y.gain; };
+    std::sort(exchanges.begin(), exchanges.end(), byGain);
+    for (const Exchange& first : exchanges) {
+        auto it = std::lower_bound(exchanges.begin(), exchanges.end(), Exchange{gap - first.gain},
+                                   byGain);
+        // Equal gains are passed over only while they share an item with the first.
+        for (int tries = 0; it != exchanges.end() && it->gain == gap - first.gain && tries < 8;
+             ++it, ++tries)
+            if (it->out != first.out && it->in != first.in)
+                return std::pair{first, *it};
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 // At most four items of pool that weigh exactly target together, found by pairing the sums
 // of all pairs; nothing where there are none, or too many items for that. The first fit leaves
@@ -134,7 +140,7 @@ std::optional<std::vector<std::size_t>> fewItemsFill(std::span<const IntegerItem
             return sorted({p.a, p.b});
         // A third item of the rest's weight, other than the pair's own.
         auto c = std::partition_point(candidates.begin(), candidates.end(),
-                                      [&](std::size_t k) { return weight(k) < rest; });
+                                      [&](std::size_t j) { return weight(j) < rest; });
         for (; c != candidates.end() && weight(*c) == rest; ++c)
             if (*c != p.a && *c != p.b)
                 return sorted({p.a, p.b, *c});

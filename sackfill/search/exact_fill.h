@@ -11,9 +11,22 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace search {
+
+// An item out of a selection and another in, which adds gain to its weight.
+struct Exchange {
+    std::int64_t gain = 0;
+    std::size_t out = 0;
+    std::size_t in = 0;
+};
+
+// Two of the exchanges, apart in both their items, whose gains add up to gap; nothing when
+// there are none. Sorts the exchanges by gain.
+std::optional<std::pair<Exchange, Exchange>> twoAddingUpTo(std::vector<Exchange>& exchanges,
+                                                           std::int64_t gap);
 
 // Items of pool (indices into items, increasing) that weigh exactly target together, in
 // increasing order; nothing when the exchanges find none, which proves nothing. It starts from
