@@ -4,7 +4,7 @@
 // and Solve timed on one of them.
 
 #include "problem.h"
-#include "search.h"
+#include "search/solve.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,7 +13,7 @@
 
 #include "generate.h"
 #include "processes.h"
-#include "search.h"
+#include "search/solve.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,8 @@
 #include "generate.h"
 #include "problem.h"
 #include "processes.h"
-#include "search.h"
+#include "reader.h"
+#include "search/solve.h"
 
 #include <array>
 #include <charconv>

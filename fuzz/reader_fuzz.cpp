@@ -6,7 +6,7 @@
 #include "decimal.h"
 #include "enumerator.h"
 #include "problem.h"
-#include "search.h"
+#include "search/solve.h"
 
 #include <cmath>
 #include <cstdint>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string digits = (exact.negative ? "-" : "") + exact.digits;
         if (exact.digits.empty() ? value != 0 : roundedDecimal(digits, -exact.exponent) != value)
             return false;
-        return value != std::trunc(value) || std::fabs(value) >= 0x1p53 ||
+        return value != std::trunc(value) || std::fabs(value) >= exactWholeLimit ||
                exact == decimalOf(value);
     };
     const ExactNumbers exact =

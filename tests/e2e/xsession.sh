@@ -1,6 +1,15 @@
 # Sourced by the end-to-end tests: starts a private Xvfb server for this shell and helpers to
 # drive windows on it with the keyboard.
 
+# Without the X server or the tools that drive it there is nothing to test: exit 77, which CTest
+# reports as skipped.
+for tool in Xvfb xdotool xclip import convert tesseract; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed" >&2
+        exit 77
+    fi
+done
+
 work=$(mktemp -d)
 # -noreset: by default the server resets when its last client leaves, and a program started
 # during the reset cannot connect.

@@ -1,0 +1,128 @@
+#pragma once
+
+// The item-order branch and bound, which finds the winning combination of every problem with
+// positive finite weights and finite prices. It meets the combinations in the enumeration's
+// order, so with the highest price known (from the state search for whole-number problems,
+// else from the ratio-order branch and bound) it only has to find the first one reaching that
+// price, and a reduction fixes the items whose decision a bound settles. Its nodes can grow
+// exponentially with the items; a budget hands such problems to the dynamic program or to
+// deciding the items in order (decide_in_order.cpp).
+
+#include "search/solve.h"
+#include "search/count_split.h"
+#include "search/integer_item.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace search {
+
+// Branch and bound over the items in index order, "take" before "leave". The bound of a node
+// is the linear relaxation over the items not yet decided, which are always the items from
+// the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
+// so the greedy fill of the relaxation is one descent of the tree.
+class BranchAndBound {
+  public:
+    // Which earlier results the search may build on: with Proofs::None it starts from the
+    // greedy selection alone and proves everything itself.
+    enum class Proofs { Use, None };
+
+    // Works out the greedy start and, with Proofs::Use, the highest price where a search
+    // proves it in time.
+    BranchAndBound(const std::vector<TItem>& items, double capacity,
+                   const std::atomic<bool>& stopRequested, const SearchLimits& limits,
+                   Proofs proofs = Proofs::Use);
+
+    // Runs the search from the first item; a node budget of 0 means none. Returns whether it
+    // finished: false when the budget ran out or a stop was requested. A later run starts
+    // afresh from the same reduction, keeping only the best selection recorded so far.
+    bool run(std::uint64_t nodeBudget);
+
+    // Whether decideInOrder applies: a whole-number problem whose highest price is known.
+    bool canDecideInOrder() const { return !m_whole.empty(); }
+    // Whether a selection met the bound that counts items: deciding in order then starts with
+    // a completion in hand.
+    bool metTheCountBound() const { return !m_witness.empty(); }
+
+    // The highest price, when a search has proven it.
+    std::optional<double> provenPrice() const {
+        if (m_optimumKnown)
+            return m_reachable;
+        return std::nullopt;
+    }
+
+    // Finds the selection that run looks for without its backtracking, for a whole-number
+    // problem whose highest price is known and after run has fixed items: decides the items in
+    // index order, taking each one that fits when the items after it can still make up the
+    // rest of the highest price, which the state search answers. Returns false when the state
+    // search gives up or a stop is requested. Defined in decide_in_order.cpp.
+    bool decideInOrder();
+
+    // The result; before the search has finished, the better of the best recorded so far and
+    // the greedy start.
+    SearchResult result() const {
+        if (!m_complete && m_start.BestPrice > m_result.BestPrice)
+            return m_start;
+        return m_result;
+    }
+
+  private:
+    // Whether a selection meets the bound that splits the selections by their number of
+    // items, which then is the highest price; the bound and the selection are kept for
+    // deciding in order.
+    bool meetTheCountBound(std::int64_t room);
+    // The highest price, found by the state search over the items that the bound on the
+    // number of items leaves open; nothing when the state search gives up.
+    std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room);
+    std::vector<char> checkedWitness(const std::vector<std::size_t>& found, std::size_t from,
+                                     std::int64_t room, std::int64_t needed) const;
+
+    // The Fenwick tree of the relaxation, and the bounds drawn from it.
+    void rebuildTree(std::size_t first);
+    std::size_t rebuildInterval() const { return m_n + 16; }
+    void changeRaw(std::size_t item, int sign);
+    bool reduce();
+    void change(std::size_t item, int sign, std::size_t first);
+    // The items from item + 1 on are left to decide.
+    void descend(std::size_t item) { change(item, -1, item + 1); }
+    // The items from item on are left to decide.
+    void ascend(std::size_t item) { change(item, 1, item); }
+    long double relaxation(long double room) const;
+    double safeBound(double weight, double price, std::size_t left, long double forcedWeight,
+                     long double forcedPrice) const;
+    template <typename Level> bool cannotImprove(const Level& level, std::size_t i) const;
+
+    const std::vector<TItem>& m_items;
+    double m_capacity;
+    const std::atomic<bool>& m_stop;
+    const SearchLimits& m_limits;
+    std::size_t m_n;
+    std::vector<std::uint32_t> m_byRatio;  // item indices by decreasing price per weight
+    std::vector<std::uint32_t> m_position; // an item's 1-based place in m_byRatio
+    std::vector<long double> m_treeWeight;
+    std::vector<long double> m_treePrice;
+    std::vector<char> m_canRaise; // fits on its own and has a price above 0
+    std::vector<char> m_inTree;   // the items of m_canRaise that the reduction left open
+    std::size_t m_changes = 0;    // changes of the tree since it was last summed afresh
+    bool m_integral = false;
+    SearchResult m_start;        // the best selection known before the search
+    double m_reachable = 0;      // a price that some selection reaches
+    bool m_optimumKnown = false; // m_reachable is the highest price
+    double m_treeSlack = 0;
+    std::vector<IntegerItem> m_whole; // the items, when the highest price is proven for them
+    // When a selection met the bound on the number of items: the bound, and that selection.
+    std::optional<CountSplitBound> m_countSplit;
+    std::vector<char> m_witness;
+    bool m_reduced = false; // m_inTree and the four members below are set, once for all runs
+    std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
+    std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items
+    std::vector<long double> m_forcedPriceFrom;  // from an index on
+    std::vector<double> m_lightestFrom; // the lightest item not fixed as left, from an index on
+    SearchResult m_result;
+    bool m_complete = false;
+};
+
+} // namespace search

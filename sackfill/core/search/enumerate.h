@@ -1,0 +1,25 @@
+#pragma once
+
+// The plain enumeration: every fitting combination in increasing index order, each checked after
+// its extensions, the first of the highest price kept. It defines the result and applies to
+// every problem; it is the method for negative weights, where every prefix of a combination must
+// fit, and for numbers whose totals do not fit the whole numbers of a double. Its cost doubles
+// with every item that fits along with the others.
+
+#include "search/solve.h"
+
+#include <atomic>
+#include <vector>
+
+namespace search {
+
+// The enumeration in doubles, every sum rounded as it goes in item order.
+SearchResult enumerate(const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested);
+
+// The plain enumeration in exact whole numbers of any size, for problems whose numbers have
+// too many digits, or too far apart, for the whole numbers of a double. The price is the exact
+// total, rounded once.
+SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested);
+
+} // namespace search

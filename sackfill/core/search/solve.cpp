@@ -1,0 +1,230 @@
+#include "search/solve.h"
+
+#include "decimal.h"
+#include "search/branch_and_bound.h"
+#include "search/common.h"
+#include "search/dynamic_programming.h"
+#include "search/enumerate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
+#include <string>
+
+// The one place that chooses how to search; each method has a file of its own in this folder.
+//
+// Which method runs when (SearchMethod::Auto, what Solve does):
+// 1. The numbers are scaled by the power of ten that makes them whole. When that fails (their
+//    totals so scaled do not fit the whole numbers of a double), the plain enumeration in exact
+//    whole numbers of any size decides (enumerate.h).
+// 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
+//    doubles, where every prefix of a combination must fit (enumerate.h).
+// 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
+//    state search proves the highest price of whole-number problems (state_search.h) when a
+//    few states suffice. Else the bound that splits the selections by their number of items
+//    (count_split.h, on the bound of lagrangian.h) proves it: a selection that meets it does,
+//    which is how the classes where price and weight are tied get it, subset sums by filling
+//    the room exactly (exact_fill.h); or, where prices and weights are nearly tied, the state
+//    search over the items that the bound leaves open at prices just below it. Else the state
+//    search gets all its states. For the others, or where all that gives up, the ratio-order
+//    branch and bound proves it when it finishes within its budget (ratio_order.h). A
+//    reduction then fixes the items that a bound decides.
+// 4. The branch and bound has a node budget only where a fallback applies. Past it, with the
+//    highest price of a whole-number problem known, deciding the items in index order
+//    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
+//    items where that settles it, by the state search otherwise; when that gives up or does
+//    not apply, the dynamic program, where its table is small enough (dynamic_programming.h);
+//    else the branch and bound runs to the end. Where a selection met the bound that counts
+//    items, a few dives of the branch and bound and then the decision in order come first.
+// 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
+//    plain branch and bound, which builds on no proof, runs again.
+// SolveWith with another method runs that one alone, or the enumeration where it does not apply.
+//
+// Which combination wins. The enumeration checks combinations in post-order and keeps the
+// first one of the highest price. Post-order puts a combination after its extensions and,
+// where two differ first at some item, the one holding that item first. So the result is,
+// among the combinations of the highest price, the one whose 0/1 vector in item order is
+// lexicographically greatest. A depth-first search that decides the items in index order,
+// trying "take" before "leave", meets combinations in exactly that order; with only strictly
+// better prices recorded and only subtrees cut that cannot hold one, it finds the same
+// combination. Prices and weights are summed in item order, as the enumeration sums them, so
+// the doubles are the same.
+
+namespace search {
+
+namespace {
+
+// Whether a result of the branch and bound or the dynamic program can be right: its indices
+// increase, it fits, its price is its sum in item order, and it reaches the highest price
+// exactly when that is proven and the search was not stopped.
+bool consistent(const std::vector<TItem>& items, double capacity, const SearchResult& result,
+                std::optional<double> proven, bool stopped) {
+    double weight = 0;
+    for (std::size_t k = 0; k < result.Selection.size(); ++k) {
+        const auto i = result.Selection[k];
+        if (i >= items.size() || (k > 0 && result.Selection[k - 1] >= i))
+            return false;
+        weight += items[i].Weight;
+    }
+    if (weight > capacity || priceOf(items, result.Selection) != result.BestPrice)
+        return false;
+    return stopped || !proven || result.BestPrice == std::max(*proven, 0.0);
+}
+
+// The ladder of methods for problems of positive weights: the branch and bound, and where it
+// backtracks past its budget, the dynamic program or the decision in item order.
+SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
+                           const std::vector<TItem>& items, const std::optional<Table>& table,
+                           const SearchLimits& limits, const std::atomic<bool>& stopRequested) {
+    // Most problems fall to the branch and bound at once. Those that do not (many items of
+    // nearly equal price per weight, or many ties) go to deciding the items in order when the
+    // highest price is known, else, or where that gives up, to the dynamic program when it
+    // applies.
+    const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
+    // Where a selection met the bound that counts items, the branch and bound mostly backtracks
+    // long over the ties, while deciding in order seldom needs the state search: after a few
+    // dives of the branch and bound, which end problems of few distinct weights, that goes
+    // first.
+    const bool decideFirst = method == SearchMethod::Auto && search.metTheCountBound();
+    if (decideFirst) {
+        const std::uint64_t fewDives =
+            std::min<std::uint64_t>(30 * items.size(), limits.itemOrderNodes);
+        if (search.run(fewDives) || stopRequested || search.decideInOrder() || stopRequested)
+            return search.result();
+    }
+    if (search.run(fallBack ? limits.itemOrderNodes : 0) || !fallBack || stopRequested)
+        return search.result();
+    if (!decideFirst && search.canDecideInOrder() && (search.decideInOrder() || stopRequested))
+        return search.result();
+    if (table) {
+        if (auto result = dynamicProgramming(items, *table, stopRequested))
+            return *result;
+        return search.result();
+    }
+    if (!stopRequested)
+        search.run(0);
+    return search.result();
+}
+
+SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
+                                double capacity, const std::atomic<bool>& stopRequested,
+                                const SearchLimits& limits) {
+    if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
+        return enumerate(items, capacity, stopRequested);
+    const auto table = tableFor(items, capacity, limits);
+    if (method == SearchMethod::DynamicProgramming) {
+        if (!table)
+            return enumerate(items, capacity, stopRequested);
+        if (auto result = dynamicProgramming(items, *table, stopRequested))
+            return *result;
+        return greedyStart(items, capacity, byDecreasingRatio(items));
+    }
+
+    BranchAndBound search(items, capacity, stopRequested, limits);
+    SearchResult result = solveByBounds(method, search, items, table, limits, stopRequested);
+    if (limits.tamper)
+        limits.tamper(result);
+    if (consistent(items, capacity, result, search.provenPrice(), stopRequested))
+        return result;
+    // One method contradicts another's proof: a bug. Never report such a result as exact.
+    std::fprintf(stderr, "sackfill: the search reached price %.17g where %.17g is proven\n",
+                 result.BestPrice, search.provenPrice().value_or(result.BestPrice));
+    if (limits.abortOnMismatch)
+        std::abort();
+    BranchAndBound plain(items, capacity, stopRequested, limits, BranchAndBound::Proofs::None);
+    plain.run(0);
+    return plain.result();
+}
+
+// Runs solve and sets the result's Elapsed to the time it took.
+template <typename Solver> SearchResult timed(Solver solve) {
+    const auto start = std::chrono::steady_clock::now();
+    SearchResult result = solve();
+    const std::chrono::duration<double, std::ratio<86400>> elapsed =
+        std::chrono::steady_clock::now() - start;
+    result.Elapsed = elapsed.count();
+    return result;
+}
+
+// Every total of whole weights is a multiple of their greatest common divisor, so the capacity
+// rounded down to a multiple of it admits the same selections, and their bounds are tighter
+// there: even weights never fill an odd capacity, and no bound has to prove that.
+double lowestEquivalentCapacity(const ScaledProblem& scaled) {
+    if (!(std::fabs(scaled.capacity) < 0x1p62))
+        return scaled.capacity;
+    std::int64_t divisor = 0;
+    for (const TItem& item : scaled.items)
+        divisor = std::gcd(divisor, static_cast<std::int64_t>(item.Weight));
+    if (divisor <= 1)
+        return scaled.capacity;
+    const auto capacity = static_cast<std::int64_t>(scaled.capacity);
+    std::int64_t multiples = capacity / divisor;
+    if (capacity % divisor != 0 && capacity < 0)
+        --multiples; // rounded down, not toward zero
+    return static_cast<double>(multiples * divisor);
+}
+
+// Solves the problem times a power of ten, where every sum of doubles is exact; the price is
+// then the exact total of the chosen items, rounded once.
+SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
+                         const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    SearchResult result = solveWithoutTiming(method, scaled.items, lowestEquivalentCapacity(scaled),
+                                             stopRequested, limits);
+    std::int64_t total = 0;
+    for (const auto i : result.Selection)
+        total += static_cast<std::int64_t>(scaled.items[i].Price);
+    result.BestPrice = roundedDecimal(std::to_string(total), scaled.decimals);
+    return result;
+}
+
+} // namespace
+
+} // namespace search
+
+SearchLimits SearchLimits::defaults(std::size_t n) {
+    SearchLimits limits;
+    limits.ratioOrderNodes = std::max<std::uint64_t>(1'000'000, 100 * std::uint64_t{n});
+    limits.itemOrderNodes = std::max<std::uint64_t>(1'000'000, 50 * std::uint64_t{n});
+    return limits;
+}
+
+SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    return search::timed([&] {
+        if (const auto scaled = scaleToWholeNumbers(numbers))
+            return search::solveScaled(method, *scaled, stopRequested, limits);
+        return search::enumerateExactly(numbers, stopRequested);
+    });
+}
+
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    return search::timed([&] {
+        if (const auto scaled = scaleToWholeNumbers(items, capacity))
+            return search::solveScaled(method, *scaled, stopRequested, limits);
+        return search::enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
+    });
+}
+
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested) {
+    return SolveWith(method, items, capacity, stopRequested, SearchLimits::defaults(items.size()));
+}
+
+SearchResult Solve(const std::vector<TItem>& items, double capacity,
+                   const std::atomic<bool>& stopRequested) {
+    return SolveWith(SearchMethod::Auto, items, capacity, stopRequested);
+}
+
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested) {
+    const auto& items = *problem.Items;
+    const SearchLimits limits = SearchLimits::defaults(items.size());
+    if (problem.Exact)
+        return SolveWith(SearchMethod::Auto, *problem.Exact, stopRequested, limits);
+    return SolveWith(SearchMethod::Auto, items, problem.Capacity, stopRequested, limits);
+}

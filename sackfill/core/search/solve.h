@@ -1,0 +1,87 @@
+#pragma once
+
+#include "problem.h"
+#include "search_result.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct ExactNumbers;
+
+// Builds for tests, sanitizers and fuzzing define this as 1, so that a result contradicting a
+// proof stops the program there; the shipped program recovers from it instead.
+#ifndef SACKFILL_ABORT_ON_MISMATCH
+#define SACKFILL_ABORT_ON_MISMATCH 0
+#endif
+
+// Solves the 0/1 knapsack problem exactly. The numbers are decimals, and totals are compared
+// exactly as decimals (0.1 + 0.2 weighs exactly 0.3). The result is the one a depth-first
+// enumeration of all fitting combinations in increasing index order defines: combinations are
+// checked in post-order (every extension before the combination it extends), a combination
+// that exceeds the capacity is not extended, and only a strictly higher price replaces the
+// best. BestPrice is the exact total of the chosen items, rounded once to a double. Once
+// stopRequested is set, the search ends quickly with the best recorded so far.
+//
+// The numbers times a power of ten are whole numbers; while their totals stay below 2^53 the
+// search runs on those. Problems with negative weights or non-finite values are enumerated;
+// all others are solved by a branch and bound in the same item order. For whole-number
+// problems the highest price comes first, from a state search or from a bound that counts
+// items, and when the branch and bound backtracks too long, deciding the items one by one
+// (or dynamic programming) finishes the job. Numbers with more digits than that are
+// enumerated in whole numbers of any size.
+//
+// This form takes each double as its shortest decimal (0.1 as 0.1).
+SearchResult Solve(const std::vector<TItem>& items, double capacity,
+                   const std::atomic<bool>& stopRequested);
+
+// Solves a loaded problem with its numbers exactly as the file wrote them.
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested);
+
+// The ways Solve can search; all give the same result where they apply.
+enum class SearchMethod {
+    Auto,               // what Solve does
+    Enumerate,          // every fitting combination: applies to every problem
+    BranchAndBound,     // non-negative weights and finite values
+    DynamicProgramming, // integer weights and prices, with a table small enough to hold
+};
+
+// How far each method of Auto goes before the next one takes over, and what happens when one
+// method's result contradicts what another has proven. Tests set tiny limits to drive every
+// fallback; the defaults are what Solve uses.
+struct SearchLimits {
+    // Nodes of the ratio-order branch and bound that tries to prove the highest price.
+    std::uint64_t ratioOrderNodes = 0;
+    // Nodes of the item-order branch and bound before a fallback takes over (Auto only).
+    std::uint64_t itemOrderNodes = 0;
+    // Partial selections the state search may hold when it proves the highest price (at first,
+    // and again after the bound that counts items), and when it decides the items in order.
+    std::size_t quickStates = std::size_t{1} << 14;
+    std::size_t provingStates = std::size_t{1} << 18;
+    std::size_t decidingStates = std::size_t{1} << 18;
+    // Nodes of each search over the items tied at the bound that counts items (0: that bound
+    // is not used).
+    std::uint64_t tiedNodes = 1'000'000;
+    // Cells of the dynamic program's table (a bit each) and its largest room.
+    double tableCells = double(std::uint64_t{1} << 29);
+    double tableRoom = double(std::uint64_t{1} << 22);
+    // A result that misses a proven highest price, or does not fit, is a bug. With this set the
+    // program says so on standard error and aborts; otherwise the search starts again with the
+    // plain branch and bound, which relies on no earlier proof.
+    bool abortOnMismatch = SACKFILL_ABORT_ON_MISMATCH;
+    // Test support: changes the result before it is checked, to drive the path above.
+    void (*tamper)(SearchResult&) = nullptr;
+
+    // The limits Solve uses for a problem of n items.
+    static SearchLimits defaults(std::size_t n);
+};
+
+// Solves with the given method, or by enumeration where that method does not apply; items and
+// capacity taken as the shortest decimals of the doubles, or the exact numbers given.
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested);
+SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits);
+SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
+                       const std::atomic<bool>& stopRequested, const SearchLimits& limits);

@@ -1,0 +1,93 @@
+// sackfill: solves 0/1 knapsack problems exactly and shows the chosen items as a chart.
+
+#include "problem.h"
+#include "reader.h"
+#include "search/solve.h"
+#include "texts.h"
+#include "window_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char usage[] = "Usage: sackfill [FILE]         open the window, with FILE loaded\n"
+                     "       sackfill --solve FILE   solve FILE and print the result\n"
+                     "       sackfill --solve -      solve the problem on standard input\n"
+                     "Totals are compared exactly as the decimals written in the file.\n";
+
+// Solves the problem in path ("-": standard input) and prints the summary, one line per line
+// of the summary box.
+int solveHeadless(const char* path) {
+    Problem problem;
+    try {
+        problem = std::strcmp(path, "-") == 0 ? readProblemFrom(STDIN_FILENO) : loadProblem(path);
+    } catch (const ProblemError&) {
+        std::fprintf(stderr, "%s\n", loadFailedText);
+        return 1;
+    }
+    const std::atomic<bool> never{false};
+    SearchResult result;
+    try {
+        result = Solve(problem, never);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sackfill: the search failed: %s\n", error.what());
+        return 1;
+    }
+    // The user's decimal separator, from the C library's locale (LC_ALL, LC_NUMERIC, LANG).
+    std::setlocale(LC_NUMERIC, "");
+    std::string text = summaryText(result, std::localeconv()->decimal_point);
+    std::ranges::replace(text, '\r', '\n');
+    std::printf("%s\n", text.c_str());
+    return 0;
+}
+
+// Loads the window module from beside the program (a build) or from its installed folder and
+// runs the window.
+int runWindow(int& argc, char** argv) {
+    // Only places relative to the program file count, never the current folder.
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto folder = program.parent_path();
+    for (const auto& path :
+         {folder / WINDOW_MODULE, folder / INSTALLED_MODULE_FOLDER / WINDOW_MODULE}) {
+        if (program.empty() || !std::filesystem::exists(path))
+            continue;
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const auto windowMain =
+            module ? reinterpret_cast<WindowMain>(dlsym(module, windowMainSymbol)) : nullptr;
+        if (!windowMain) {
+            std::fprintf(stderr, "sackfill: %s\n", dlerror());
+            return 1;
+        }
+        return windowMain(argc, argv, usage);
+    }
+    std::fprintf(stderr, "sackfill: the window module %s is missing\n", WINDOW_MODULE);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--solve") == 0) {
+        if (argc != 3) {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        return solveHeadless(argv[2]);
+    }
+    return runWindow(argc, argv);
+}

@@ -1,0 +1,629 @@
+#include "enumerator.h"
+#include "reader.h"
+#include "search/solve.h"
+#include "search/state_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<TItem> items;
+    double capacity;
+    TBatoh selection;
+    double price;
+};
+
+const SearchMethod allMethods[] = {SearchMethod::Auto, SearchMethod::Enumerate,
+                                   SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming};
+
+SearchResult solveWith(SearchMethod method, const std::vector<TItem>& items, double capacity) {
+    const std::atomic<bool> never{false};
+    return SolveWith(method, items, capacity, never);
+}
+
+// A selection is valid when its indices increase, every prefix of it fits in exact totals
+// (the rule for negative weights; the same as the whole fitting otherwise) and its price is
+// its exact total, rounded once.
+void expectValid(const std::vector<TItem>& items, double capacity, const SearchResult& r) {
+    for (std::size_t k = 1; k < r.Selection.size(); ++k) {
+        ASSERT_LT(r.Selection[k - 1], r.Selection[k]);
+    }
+    const WholeNumbers exact(items, capacity);
+    ASSERT_TRUE(exact.fits(r.Selection));
+    ASSERT_EQ(exact.price(r.Selection), r.BestPrice);
+}
+
+// Runs Solve on another thread and sets its stop flag after the given delay; latencyMs, when
+// given, receives the time from the stop request to the search's return.
+SearchResult solveStoppedAfter(const std::vector<TItem>& items, double capacity,
+                               std::chrono::microseconds delay, double* latencyMs = nullptr) {
+    std::atomic<bool> stop{false};
+    SearchResult result;
+    std::thread worker([&] { result = Solve(items, capacity, stop); });
+    std::this_thread::sleep_for(delay);
+    const auto stopped = std::chrono::steady_clock::now();
+    stop = true;
+    worker.join();
+    if (latencyMs)
+        *latencyMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped)
+                .count();
+    return result;
+}
+
+TEST(Search, KnownResults) {
+    const std::vector<Case> cases = {
+        {"worked example", {{5, 10}, {4, 40}, {6, 30}}, 10.5, {1, 2}, 70},
+        {"tie keeps the extension with a price of 0", {{1, 5}, {1, 0}}, 2, {0, 1}, 5},
+        {"one item that fits", {{3, 4}}, 5, {0}, 4},
+        {"item exactly at capacity", {{5, 4}, {6, 1}}, 5, {0}, 4},
+        {"all fit, zero prices included", {{1, 1}, {1, 0}, {1, 2}}, 3, {0, 1, 2}, 3},
+        {"no item fits", {{5, 4}, {6, 1}}, 4, {}, 0},
+        {"only non-positive prices", {{1, 0}, {1, -2}}, 5, {}, 0},
+        {"empty list", {}, 10, {}, 0},
+        {"negative weight makes room", {{-3, 1}, {5, 7}}, 2, {0, 1}, 8},
+        {"overweight prefix is never extended", {{5, 1}, {-4, 9}}, 2, {1}, 9},
+        {"first of equal prices in post-order", {{1, 3}, {1, 3}, {1, 3}}, 1, {0}, 3},
+        {"0.1 + 0.2 ties 0.3, item order decides", {{1, 0.1}, {1, 0.2}, {2, 0.3}}, 2, {0, 1}, 0.3},
+        {"0.3 ties 0.1 + 0.2, item order decides", {{2, 0.3}, {1, 0.1}, {1, 0.2}}, 2, {0}, 0.3},
+        {"0.1 + 0.2 fits 0.3", {{0.1, 1}, {0.2, 1}, {0.3, 1}}, 0.3, {0, 1}, 2},
+        {"a negative price counts however small", {{1, -1e-20}, {1, 1e20}}, 2, {1}, 1e20},
+        {"twelve weights fill 64.475 exactly (their rounded sum is 64.47500000000001)",
+         {{5.123, 1},
+          {4.987, 1},
+          {6.001, 1},
+          {3.333, 1},
+          {7.777, 1},
+          {2.222, 1},
+          {8.888, 1},
+          {1.111, 1},
+          {9.999, 1},
+          {4.444, 1},
+          {5.555, 1},
+          {5.035, 1}},
+         64.475,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         12},
+        {"the price is the exact total, rounded once", {{1, 0.1}, {1, 0.7}}, 2, {0, 1}, 0.8},
+        {"rounding hides a small price", {{1, 1e20}, {1, 1}}, 1, {0}, 1e20},
+        {"equal prices by different selections", {{1, 2}, {1, 2}, {2, 4}}, 2, {0, 1}, 4},
+        {"zero-price items fill the room", {{2, 5}, {1, 0}, {3, 0}, {1, 0}}, 4, {0, 1, 3}, 5},
+    };
+    for (const auto& c : cases) {
+        for (const auto method : allMethods) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << static_cast<int>(method));
+            const SearchResult r = solveWith(method, c.items, c.capacity);
+            EXPECT_EQ(r.Selection, c.selection);
+            EXPECT_EQ(r.BestPrice, c.price);
+            EXPECT_EQ(r.LastIndex(), static_cast<int>(c.selection.size()) - 1);
+        }
+    }
+}
+
+TEST(Search, MatchesThePlainEnumerationOnRandomProblems) {
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 4000; ++round) {
+        const int n = std::uniform_int_distribution(1, 12)(random);
+        const bool negatives = round % 4 == 0;
+        // Whole numbers, or one to three decimals.
+        const double scale = std::array{1.0, 10.0, 100.0, 1000.0}[round % 4 == 1 ? 0 : round % 4];
+        // The decimal nearest to a sum of decimals, which is what a user writes for it.
+        const auto decimal = [&](double v) { return std::round(v * scale) / scale; };
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto pick = [&](int low, int high) {
+                return std::uniform_int_distribution(low * int(scale), high * int(scale))(random) /
+                       scale;
+            };
+            double weight = pick(negatives ? -3 : 1, 8);
+            if (weight == 0)
+                weight = 1;
+            // Few distinct prices give many ties and equal ratios.
+            const double price =
+                round % 3 ? decimal(std::uniform_int_distribution(negatives ? -2 : 0, 5)(random) /
+                                    (round % 2 ? 1.0 : 10.0))
+                          : pick(negatives ? -2 : 0, 5);
+            items.push_back({weight, price});
+            total += weight;
+        }
+        // Sometimes exactly the weight of an item, of two, or of all items.
+        double capacity =
+            decimal(std::uniform_real_distribution(0.0, std::max(total, 1.0))(random));
+        if (round % 5 == 0)
+            capacity = items[0].Weight;
+        if (round % 6 == 0)
+            capacity = decimal(items[0].Weight + items.back().Weight);
+        if (round % 7 == 0)
+            capacity = decimal(total);
+
+        const SearchResult expected = Enumerator(items, capacity).run();
+        for (const auto method : allMethods) {
+            const SearchResult actual = solveWith(method, items, capacity);
+            ASSERT_EQ(actual.Selection, expected.Selection)
+                << "round " << round << ", method " << static_cast<int>(method);
+            ASSERT_EQ(actual.BestPrice, expected.BestPrice) << "round " << round;
+        }
+    }
+}
+
+// Problem files whose totals only exact decimals get right; the numbers are taken as written,
+// even where a double cannot tell them apart (the last file's capacity is just below 0.3).
+TEST(Search, FilesAreSolvedInExactDecimals) {
+    const struct {
+        const char* file;
+        TBatoh selection;
+        double price;
+    } cases[] = {
+        {"3 0.3  0.1 1  0.2 1  0.3 1", {0, 1}, 2},
+        {"3 2  2 0.3  1 0.1  1 0.2", {0}, 0.3},
+        {"2 2  1 0.1  1 0.7", {0, 1}, 0.8},
+        {"3 0.29999999999999999  0.1 1  0.2 1  0.3 1", {0}, 1},
+        {"2 1  1 1e-400  1 0", {}, 0},
+        {"2 3  1 0.000000000000000000001  2 1e20", {0, 1}, 1e20},
+    };
+    const std::atomic<bool> never{false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::istringstream in(c.file);
+        const SearchResult r = Solve(readProblem(in), never);
+        EXPECT_EQ(r.Selection, c.selection);
+        EXPECT_EQ(r.BestPrice, c.price);
+    }
+}
+
+// Tiny limits force each fallback of Solve: the state search giving up when it proves the
+// highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
+// giving up (bit 1), the item-order search running out of nodes at once (bit 2), the dynamic
+// program's table not applying (bit 3), and the search over the items tied at the bound that
+// counts items giving up at once (bit 5), and the state search's first, quick attempt at the
+// highest price giving up (bit 6), which hands the proof to the bound that counts items. Every
+// combination must give the result of the plain enumeration, and a result that contradicts a
+// proof aborts the test.
+SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
+    SearchLimits limits = SearchLimits::defaults(n);
+    limits.abortOnMismatch = true;
+    if (combination & 1)
+        limits.provingStates = 1;
+    if (combination & 2)
+        limits.ratioOrderNodes = 1;
+    if (combination & 4)
+        limits.itemOrderNodes = 1;
+    if (combination & 8)
+        limits.tableCells = 0;
+    if (combination & 16)
+        limits.decidingStates = 1;
+    if (combination & 32)
+        limits.tiedNodes = 1;
+    if (combination & 64)
+        limits.quickStates = 1;
+    return limits;
+}
+
+TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
+    std::mt19937 random(160);
+    const std::atomic<bool> never{false};
+    for (int round = 0; round < 2000; ++round) {
+        const int n = std::uniform_int_distribution(1, 14)(random);
+        const bool reals = round % 5 == 0;
+        // Narrow ranges give ties, equal ratios and selections that fill the capacity exactly.
+        const int range = round % 2 ? 4 : 30;
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = std::uniform_int_distribution(1, range)(random);
+            double p = std::uniform_int_distribution(0, range)(random);
+            if (round % 3 == 0)
+                p = w + range / 4; // strongly correlated
+            items.push_back(reals ? TItem{w / 10, p / 10} : TItem{w, p});
+            total += items.back().Weight;
+        }
+        double capacity = round % 4 ? std::floor(total / 2) : total * 0.7;
+        // Room for one or two items at a time: most paths end long before the last item.
+        if (round % 7 == 0)
+            capacity = std::ranges::max(items, {}, &TItem::Weight).Weight * 1.2;
+        const SearchResult expected = Enumerator(items, capacity).run();
+        for (unsigned combination = 0; combination < 128; ++combination) {
+            const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
+                                                  forcedFallbacks(combination, items.size()));
+            ASSERT_EQ(actual.Selection, expected.Selection)
+                << "round " << round << ", fallbacks " << combination;
+            ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
+}
+
+// A result that misses the proven highest price is never reported: the search starts again
+// without the proof, or, where mismatches abort, ends the program.
+SearchLimits tamperedLimits(bool abortOnMismatch) {
+    SearchLimits limits = SearchLimits::defaults(4);
+    limits.abortOnMismatch = abortOnMismatch;
+    limits.tamper = [](SearchResult& r) {
+        r.Selection.pop_back();
+        r.BestPrice -= 30;
+    };
+    return limits;
+}
+const std::vector<TItem> tamperedItems{{5, 10}, {4, 40}, {6, 30}, {3, 9}};
+
+TEST(Search, AResultThatContradictsTheProofIsReplaced) {
+    const std::atomic<bool> never{false};
+    const SearchResult r =
+        SolveWith(SearchMethod::Auto, tamperedItems, 10.5, never, tamperedLimits(false));
+    EXPECT_EQ(r.Selection, (TBatoh{1, 2}));
+    EXPECT_EQ(r.BestPrice, 70);
+}
+
+TEST(SearchDeathTest, AResultThatContradictsTheProofAborts) {
+    const std::atomic<bool> never{false};
+    EXPECT_DEATH(SolveWith(SearchMethod::Auto, tamperedItems, 10.5, never, tamperedLimits(true)),
+                 "proven");
+}
+
+// Whole-number problems with coefficients up to 10^7, where the table of the dynamic program
+// is far too large and every other rung of the ladder runs: the price must be the one the
+// state search proves, with a selection that fits. The file is one that once came out below.
+TEST(Search, HardWholeNumberProblemsReachTheProvenPrice) {
+    const std::atomic<bool> never{false};
+    const auto check = [&](const std::vector<TItem>& items, double capacity) {
+        std::vector<search::IntegerItem> whole;
+        for (const TItem& item : items)
+            whole.push_back({std::int64_t(item.Weight), std::int64_t(item.Price)});
+        const auto optimum =
+            search::highestPrice(whole, std::int64_t(capacity), never, std::size_t{1} << 24);
+        ASSERT_TRUE(optimum.has_value());
+        const SearchResult r = Solve(items, capacity, never);
+        expectValid(items, capacity, r);
+        EXPECT_EQ(r.BestPrice, double(*optimum));
+    };
+    const Problem regression =
+        loadProblem(TESTDATA "/regressions/strongly-correlated-1000-wrong-optimum.txt");
+    check(*regression.Items, regression.Capacity);
+    EXPECT_EQ(Solve(*regression.Items, regression.Capacity, never).BestPrice, 3250164207.0);
+
+    // Another problem made as that one was (its seed was 4; for most other seeds the state
+    // search gives up), and weakly correlated ones.
+    const std::pair<unsigned, bool> problems[] = {{22, true}, {5, false}, {6, false}, {7, false}};
+    for (const auto& [seed, strongly] : problems) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", strongly " << strongly);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<long> coefficient(1, 10'000'000);
+        std::uniform_int_distribution<long> noise(-1'000'000, 1'000'000);
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const double w = double(coefficient(random));
+            const double p = strongly ? w + 1'000'000 : std::max(1.0, w + double(noise(random)));
+            items.push_back({w, p});
+            total += w;
+        }
+        check(items, std::floor(total / 2));
+    }
+}
+
+// Problems of the standard generated classes (coefficients up to 100, capacity half the total
+// weight), integer and with three decimals, where ties and near-ties abound.
+TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
+    std::mt19937 random(99);
+    for (const int n : {20, 22, 24}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (const bool decimals : {false, true}) {
+                // Whole numbers, or thousandths: decimals as a user writes them.
+                const int unit = decimals ? 1000 : 1;
+                std::vector<TItem> items;
+                int total = 0;
+                const auto draw = [&](int low, int high) {
+                    return std::uniform_int_distribution(low * unit, high * unit)(random);
+                };
+                for (int i = 0; i < n; ++i) {
+                    const int w = draw(1, 100);
+                    int p = w; // subset sum
+                    if (kind == 0)
+                        p = draw(1, 100); // uncorrelated
+                    if (kind == 1)
+                        p = std::max(unit, w + draw(-10, 10)); // weakly correlated
+                    if (kind == 2)
+                        p = w + 10 * unit; // strongly correlated
+                    items.push_back({double(w) / unit, double(p) / unit});
+                    total += w;
+                }
+                const double capacity = double(total / 2) / unit;
+                const SearchResult expected = Enumerator(items, capacity).run();
+                for (const auto method : allMethods) {
+                    const SearchResult actual = solveWith(method, items, capacity);
+                    ASSERT_EQ(actual.Selection, expected.Selection)
+                        << "n " << n << ", class " << kind << ", decimals " << decimals
+                        << ", method " << static_cast<int>(method);
+                    ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+                }
+            }
+        }
+    }
+}
+
+// Whole-number problems too large to enumerate where the branch and bound alone gets stuck
+// (nearly equal price per weight everywhere), against the dynamic program's choice.
+TEST(Search, MatchesTheDynamicProgramOnHardWholeNumberProblems) {
+    std::mt19937 random(5);
+    for (const bool subsetSum : {false, true}) {
+        for (const int n : {300, 1000}) {
+            std::vector<TItem> items;
+            double total = 0;
+            for (int i = 0; i < n; ++i) {
+                const double w = std::uniform_int_distribution(1, 1000)(random);
+                items.push_back({w, subsetSum ? w : w + 100});
+                total += w;
+            }
+            const double capacity = std::floor(total / 2);
+            const SearchResult table = solveWith(SearchMethod::DynamicProgramming, items, capacity);
+            for (const auto method : {SearchMethod::Auto, SearchMethod::BranchAndBound}) {
+                const SearchResult actual = solveWith(method, items, capacity);
+                EXPECT_EQ(actual.Selection, table.Selection)
+                    << "n " << n << ", subset sum " << subsetSum << ", method "
+                    << static_cast<int>(method);
+                EXPECT_EQ(actual.BestPrice, table.BestPrice);
+            }
+        }
+    }
+}
+
+// Whole-number problems full of ties whose weights are so large that the dynamic program's
+// table does not apply, against the table on the same problem with the weights divided back.
+// The file is one where the branch and bound alone backtracks for minutes.
+TEST(Search, MatchesTheDynamicProgramWhereItsTableIsTooLarge) {
+    const auto check = [](const std::vector<TItem>& items, double capacity) {
+        const double scale = 1 << 23;
+        std::vector<TItem> heavy;
+        for (const TItem& item : items)
+            heavy.push_back({item.Weight * scale, item.Price});
+        const SearchResult expected = solveWith(SearchMethod::DynamicProgramming, items, capacity);
+        const SearchResult actual =
+            solveWith(SearchMethod::Auto, heavy, (std::floor(capacity) + 0.5) * scale);
+        EXPECT_EQ(actual.Selection, expected.Selection);
+        EXPECT_EQ(actual.BestPrice, expected.BestPrice);
+    };
+    const Problem p = loadProblem(TESTDATA "/many-ties.txt");
+    check(*p.Items, p.Capacity);
+
+    std::mt19937 random(17);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int n = std::uniform_int_distribution(150, 400)(random);
+        std::vector<TItem> items;
+        double total = 0;
+        for (int i = 0; i < n; ++i) {
+            const double w = std::uniform_int_distribution(1, 3)(random);
+            const double p = round % 2
+                                 ? std::uniform_int_distribution(0, 3)(random)
+                                 : std::max(0.0, w + std::uniform_int_distribution(-1, 1)(random));
+            items.push_back({w, p});
+            total += w;
+        }
+        check(items, std::uniform_int_distribution(0, int(total))(random));
+    }
+}
+
+// The hard generated classes (strongly correlated, inverse strongly correlated, almost strongly
+// correlated, subset sum, and subset sum of even weights) with coefficients up to range.
+std::vector<TItem> hardClass(int kind, int n, long range, std::mt19937& random) {
+    std::vector<TItem> items;
+    const auto draw = [&](long low, long high) {
+        return double(std::uniform_int_distribution<long>(low, high)(random));
+    };
+    for (int i = 0; i < n; ++i) {
+        double w = draw(1, range);
+        double p = w; // subset sum
+        if (kind == 0)
+            p = w + double(range / 10);
+        if (kind == 1)
+            w = p + double(range / 10);
+        if (kind == 2)
+            p = w + double(range / 10) + draw(-range / 500, range / 500);
+        if (kind == 4)
+            p = w = 2 * draw(1, range / 2);
+        items.push_back({w, p});
+    }
+    return items;
+}
+
+// The winning selection by a dynamic program over the room, written independently of the
+// search: best[i][c] is the highest price of the items from i on within room c, and walking
+// the items in order takes each one whenever an optimal completion with it exists.
+TBatoh exactChoice(const std::vector<TItem>& items, long capacity) {
+    const std::size_t n = items.size();
+    const std::size_t width = std::size_t(capacity) + 1;
+    std::vector<std::int64_t> best((n + 1) * width, 0);
+    for (std::size_t i = n; i-- > 0;) {
+        const auto w = std::size_t(items[i].Weight);
+        const auto p = std::int64_t(items[i].Price);
+        for (std::size_t c = 0; c < width; ++c) {
+            std::int64_t value = best[(i + 1) * width + c];
+            if (w <= c)
+                value = std::max(value, p + best[(i + 1) * width + c - w]);
+            best[i * width + c] = value;
+        }
+    }
+    TBatoh chosen;
+    std::size_t c = width - 1;
+    std::int64_t needed = best[c];
+    if (needed <= 0)
+        return chosen;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto w = std::size_t(items[i].Weight);
+        const auto p = std::int64_t(items[i].Price);
+        if (w <= c && p + best[(i + 1) * width + c - w] >= needed) {
+            chosen.push_back(std::uint16_t(i));
+            c -= w;
+            needed -= p;
+        }
+    }
+    return chosen;
+}
+
+// The hard classes too large to enumerate, against that dynamic program, with the search's own
+// table ruled out so that the state search, the reduction and the decision in item order do
+// the work, and with the item-order search, the ratio-order search and the decision pushed to
+// their fallbacks.
+TEST(Search, HardClassesGetTheExactChoice) {
+    std::mt19937 random(2024);
+    const std::atomic<bool> never{false};
+    for (int kind = 0; kind < 5; ++kind) {
+        for (const int n : {30, 90}) {
+            for (const long range : {100L, 1000L}) {
+                const std::vector<TItem> items = hardClass(kind, n, range, random);
+                double total = 0;
+                for (const TItem& item : items)
+                    total += item.Weight;
+                // Half the total weight; odd for the even weights, which then cannot fill it.
+                const double capacity =
+                    kind == 4 ? std::floor(total / 4) * 2 + 1 : std::floor(total / 2);
+                const TBatoh expected = exactChoice(items, long(capacity));
+                for (const unsigned combination :
+                     {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u}) {
+                    const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
+                                                          never, forcedFallbacks(combination, n));
+                    ASSERT_EQ(actual.Selection, expected)
+                        << "class " << kind << ", n " << n << ", range " << range << ", fallbacks "
+                        << combination;
+                    expectValid(items, capacity, actual);
+                }
+            }
+        }
+    }
+}
+
+// Hard whole-number problems, where the state search gives up, stopped at random moments: every
+// result is a valid selection, and one is always there, since the search starts from a greedy
+// one.
+TEST(Search, StopsAtRandomMomentsOfAHardWholeNumberSearch) {
+    std::mt19937 random(41);
+    // Strongly correlated up to 10^5, inverse strongly correlated and subset sum up to 10^7,
+    // which take some 30 to 200 ms: the bound that counts items, the searches over the tied
+    // items, the exact fills and the decision in order are all under way at some of the moments.
+    for (const auto& [kind, range] :
+         {std::pair{0, 100000L}, std::pair{1, 10000000L}, std::pair{3, 10000000L}}) {
+        const std::vector<TItem> items = hardClass(kind, 1000, range, random);
+        double total = 0;
+        for (const TItem& item : items)
+            total += item.Weight;
+        for (int round = 0; round < 12; ++round) {
+            const SearchResult result = solveStoppedAfter(
+                items, std::floor(total / 2),
+                std::chrono::microseconds(std::uniform_int_distribution(0, 60000)(random)));
+            expectValid(items, std::floor(total / 2), result);
+            EXPECT_FALSE(result.Selection.empty());
+        }
+    }
+}
+
+// Problem files that the fuzzer found the search to get wrong, kept as regression cases.
+TEST(Search, FuzzerFindingsMatchThePlainEnumeration) {
+    for (const char* name : {"bound-drift.txt"}) {
+        SCOPED_TRACE(name);
+        const Problem p = loadProblem(std::string(TESTDATA "/fuzz/") + name);
+        const SearchResult expected = Enumerator(*p.Items, p.Capacity).run();
+        for (const auto method : allMethods) {
+            const SearchResult actual = solveWith(method, *p.Items, p.Capacity);
+            EXPECT_EQ(actual.Selection, expected.Selection);
+            EXPECT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
+}
+
+TEST(Search, PublishedInstancesReachTheirOptima) {
+    std::ifstream list(KNAPSACK_INSTANCES "/optima.tsv");
+    std::string line;
+    int checked = 0;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        double optimum = 0;
+        fields >> name >> optimum;
+        SCOPED_TRACE(name);
+        const Problem p = loadProblem(KNAPSACK_INSTANCES "/" + name + ".txt");
+        const std::atomic<bool> never{false};
+        const SearchResult r = Solve(*p.Items, p.Capacity, never);
+        // The published optima are rounded to four decimals.
+        EXPECT_NEAR(r.BestPrice, optimum, 1e-4);
+        expectValid(*p.Items, p.Capacity, r);
+        // The dynamic program (the enumeration for the real-valued one) picks the same items.
+        EXPECT_EQ(r.Selection,
+                  solveWith(SearchMethod::DynamicProgramming, *p.Items, p.Capacity).Selection);
+        if (name.starts_with("f5_")) {
+            EXPECT_EQ(r.Selection, (TBatoh{2, 4, 6, 7, 9, 10, 11, 13, 14}));
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(Search, DeepestCombinationNeedsNoThreadStack) {
+    // 65535 light items that all fit: the first combination checked is all of them, 65535
+    // levels deep; nothing after it is better, so stopping after a moment reports it.
+    const std::vector<TItem> items(65535, TItem{1, 1});
+    const SearchResult result = solveStoppedAfter(items, 1e9, std::chrono::milliseconds(100));
+    ASSERT_EQ(result.Selection.size(), 65535u);
+    EXPECT_EQ(result.Selection.back(), 65534);
+    EXPECT_EQ(result.BestPrice, 65535);
+}
+
+TEST(Search, StopsAtRandomMomentsYieldValidResults) {
+    std::mt19937 random(3);
+    // A negative weight leaves the enumeration; correlated items with three decimals keep the
+    // branch and bound busy for seconds.
+    std::vector<TItem> enumerated{{-1, 1}};
+    std::vector<TItem> bounded;
+    int total = 0; // in thousandths
+    for (int i = 0; i < 3000; ++i) {
+        const int w = std::uniform_int_distribution(1000, 100000)(random);
+        if (i < 39)
+            enumerated.push_back({w / 1000.0, std::uniform_int_distribution(1, 100)(random) + 0.5});
+        bounded.push_back(
+            {w / 1000.0, (w + std::uniform_int_distribution(-10000, 10000)(random)) / 1000.0});
+        total += w;
+    }
+    const std::pair<const std::vector<TItem>*, double> problems[] = {
+        {&enumerated, 1000}, {&bounded, total / 2 / 1000.0}};
+    double slowestStop = 0;
+    for (const auto& [items, capacity] : problems) {
+        for (int round = 0; round < 20; ++round) {
+            double latency = 0;
+            const SearchResult result = solveStoppedAfter(
+                *items, capacity,
+                std::chrono::microseconds(std::uniform_int_distribution(0, 20000)(random)),
+                &latency);
+            slowestStop = std::max(slowestStop, latency);
+            expectValid(*items, capacity, result);
+            EXPECT_GT(result.Elapsed, 0);
+            // The branch and bound starts from a greedy selection, so it always has one.
+            if (items == &bounded) {
+                EXPECT_FALSE(result.Selection.empty());
+            }
+        }
+    }
+    std::printf("slowest stop: %.3f ms\n", slowestStop);
+}
+
+TEST(Search, StopBeforeTheStart) {
+    const std::atomic<bool> stop{true};
+    const std::vector<TItem> items{{1, 5}, {2, 6}};
+    // The enumeration has recorded nothing; the other methods report their feasible start.
+    const SearchResult enumerated = SolveWith(SearchMethod::Enumerate, items, 10, stop);
+    EXPECT_TRUE(enumerated.Selection.empty());
+    EXPECT_EQ(enumerated.BestPrice, 0);
+    for (const auto method : allMethods)
+        expectValid(items, 10, SolveWith(method, items, 10, stop));
+}
+
+} // namespace
