@@ -8,7 +8,14 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("bitconv %s\n", TOOLS_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     setUpApplication(app);
     TMain Main;

@@ -17,13 +17,50 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 
 const char usage[] = "Usage: sackfill [FILE]         open the window, with FILE loaded\n"
                      "       sackfill --solve FILE   solve FILE and print the result\n"
                      "       sackfill --solve -      solve the problem on standard input\n"
-                     "Totals are compared exactly as the decimals written in the file.\n";
+                     "       sackfill --version      print the version\n"
+                     "Totals are compared exactly as the decimals written in the file.\n"
+                     "Qt's own options (-platform, -style, ...) are passed on to the window.\n";
+
+// Qt's options that take a value as the next argument, and those that stand alone.
+constexpr std::string_view qtOptionsWithValue[] = {"-platform",        "-platformpluginpath",
+                                                   "-platformtheme",   "-plugin",
+                                                   "-qwindowgeometry", "-qwindowicon",
+                                                   "-qwindowtitle",    "-geometry",
+                                                   "-title",           "-icon",
+                                                   "-display",         "-name",
+                                                   "-style",           "-stylesheet",
+                                                   "-session"};
+constexpr std::string_view qtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb"};
+
+// Whether the window's arguments are a file name and Qt's own options only: anything else that
+// looks like an option is refused before Qt starts, so that a typo never opens a window on a
+// file of that name, nor fails for want of a display.
+bool windowArgumentsValid(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return true; // the rest are file names
+        if (arg.size() < 2 || arg[0] != '-')
+            continue;
+        if (std::ranges::find(qtFlags, arg) != std::end(qtFlags))
+            continue;
+        // Qt takes the value after "=" for these two only.
+        if (arg.starts_with("-style=") || arg.starts_with("-stylesheet="))
+            continue;
+        if (std::ranges::find(qtOptionsWithValue, arg) == std::end(qtOptionsWithValue))
+            return false;
+        if (++i == argc)
+            return false; // the value is missing
+    }
+    return true;
+}
 
 // Solves the problem in path ("-": standard input) and prints the summary, one line per line
 // of the summary box.
@@ -31,8 +68,11 @@ int solveHeadless(const char* path) {
     Problem problem;
     try {
         problem = std::strcmp(path, "-") == 0 ? readProblemFrom(STDIN_FILENO) : loadProblem(path);
-    } catch (const ProblemError&) {
+    } catch (const ProblemError& error) {
         std::fprintf(stderr, "%s\n", loadFailedText);
+        const bool standardInput = std::strcmp(path, "-") == 0;
+        std::fprintf(stderr, "sackfill: %s: %s\n", standardInput ? "standard input" : path,
+                     error.what());
         return 1;
     }
     const std::atomic<bool> never{false};
@@ -82,12 +122,20 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("sackfill %s\n", TOOLS_VERSION);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--solve") == 0) {
         if (argc != 3) {
             std::fputs(usage, stderr);
             return 2;
         }
         return solveHeadless(argv[2]);
+    }
+    if (!windowArgumentsValid(argc, argv)) {
+        std::fputs(usage, stderr);
+        return 2;
     }
     return runWindow(argc, argv);
 }

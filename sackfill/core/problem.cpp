@@ -63,7 +63,7 @@ class Tokenizer {
             throw ProblemError(Reason::ReadFailed, "the file cannot be read");
         }
         if (c != std::char_traits<char>::eof() && ++m_size > maxInputSize)
-            throw ProblemError(Reason::TooLarge, "the input is too large");
+            throw ProblemError(Reason::TooLarge, "the input is larger than 16 MiB");
         return c;
     }
 

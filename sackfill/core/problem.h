@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 struct ExactNumbers;
@@ -36,7 +37,9 @@ class ProblemError : public std::runtime_error {
         BadTotal,    // the total of the positive prices or of the absolute weights overflows
         Abandoned,   // the caller asked the load to stop before it ended
     };
-    ProblemError(Reason reason, const char* what) : std::runtime_error(what), m_reason(reason) {}
+    // what: the cause in English, for a command line; the window shows one fixed message.
+    ProblemError(Reason reason, const std::string& what)
+        : std::runtime_error(what), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 
   private:

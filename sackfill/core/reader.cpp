@@ -12,12 +12,18 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <istream>
 #include <streambuf>
 
 namespace {
 
 using Reason = ProblemError::Reason;
+
+// what, followed by the system's reason for the failure that errno holds.
+std::string becauseOf(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // The bytes of a file descriptor, for the reader. Each read waits first until the descriptor is
 // ready, in short slices so that a requested stop is seen: a FIFO without a writer reads as
@@ -35,7 +41,7 @@ class DescriptorBuffer : public std::streambuf {
             pollfd ready{m_fd, POLLIN, 0};
             const int readyCount = ::poll(&ready, 1, stopCheckMilliseconds);
             if (readyCount < 0 && errno != EINTR)
-                throw ProblemError(Reason::ReadFailed, "the file cannot be waited for");
+                throw ProblemError(Reason::ReadFailed, becauseOf("the file cannot be waited for"));
             if (readyCount <= 0)
                 continue;
             const ssize_t size = ::read(m_fd, m_bytes.data(), m_bytes.size());
@@ -46,7 +52,7 @@ class DescriptorBuffer : public std::streambuf {
             if (size == 0)
                 return traits_type::eof();
             if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
-                throw ProblemError(Reason::ReadFailed, "the file cannot be read");
+                throw ProblemError(Reason::ReadFailed, becauseOf("the file cannot be read"));
         }
     }
 
@@ -78,9 +84,9 @@ class Descriptor {
 Problem readProblemFrom(int fd, std::stop_token stop) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw ProblemError(Reason::ReadFailed, "the file cannot be examined");
+        throw ProblemError(Reason::ReadFailed, becauseOf("the file cannot be examined"));
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxInputSize)
-        throw ProblemError(Reason::TooLarge, "the file is too large");
+        throw ProblemError(Reason::TooLarge, "the file is larger than 16 MiB");
     DescriptorBuffer buffer(fd, std::move(stop));
     std::istream in(&buffer);
     return readProblem(in);
@@ -90,6 +96,6 @@ Problem loadProblem(const std::filesystem::path& path, std::stop_token stop) {
     // Non-blocking, so that opening a FIFO does not wait for a writer, nor a device for its line.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
-        throw ProblemError(Reason::CannotOpen, "the file cannot be opened");
+        throw ProblemError(Reason::CannotOpen, becauseOf("the file cannot be opened"));
     return readProblemFrom(file.get(), std::move(stop));
 }

@@ -15,7 +15,11 @@
 int sackfillWindowMain(int& argc, char** argv, const char* usage) {
     QApplication app(argc, argv);
     setUpApplication(app);
-    const QStringList args = QApplication::arguments();
+    // What is left after Qt's own options: the program, then at most one file, which "--" may
+    // precede.
+    QStringList args = QApplication::arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--"))
+        args.removeAt(1);
     if (args.size() > 2) {
         std::fputs(usage, stderr);
         return 2;
