@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -120,6 +119,11 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     // FormCreate
     Stop->setEnabled(false);
 
+    // The busy cursor, once a load has taken a moment.
+    m_slowLoad.setSingleShot(true);
+    m_slowLoad.setInterval(200);
+    connect(&m_slowLoad, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
+
     move(196, 66);
     setFixedSize(sizeHint());
 }
@@ -138,67 +142,88 @@ void TShow::OpenClick() {
 
 void TShow::loadFile(const QString& path) {
     // Read on a thread of its own, so that a slow file (a FIFO, a device) leaves the window
-    // working; this waits for it with the event loop running.
+    // working; loadFinished takes the outcome once the thread has ended.
     abandonLoad();
-    std::stop_source stop;
-    m_loadStop = stop;
-    const std::string file = QFile::encodeName(path).toStdString();
-    std::optional<Problem> loaded;
-    const std::unique_ptr<QThread> reader(QThread::create([&] {
+    auto load = std::make_shared<PendingLoad>();
+    m_load = load;
+    m_loader.reset(QThread::create([load, file = QFile::encodeName(path).toStdString()] {
         try {
-            loaded = loadProblem(file, stop.get_token());
+            load->problem = loadProblem(file, load->stop.get_token());
         } catch (...) {
             // No exception may leave the thread; every one is a failed or abandoned load.
         }
     }));
-    QEventLoop waiting;
-    connect(reader.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    QTimer slow;
-    slow.setSingleShot(true);
-    connect(&slow, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
-    slow.start(200);
-    reader->start();
-    waiting.exec();
-    // The wait also ends when the application quits, with the reader perhaps still waiting for
-    // data: stopped, it ends within moments.
-    const bool abandoned = stop.stop_requested() || !reader->isFinished();
-    stop.request_stop();
-    reader->wait();
-    slow.stop();
+    const std::uint64_t run = ++m_loadRun;
+    connect(m_loader.get(), &QThread::finished, this, [this, run] {
+        // A load that was abandoned and replaced reports nothing.
+        if (run == m_loadRun && m_loader)
+            loadFinished();
+    });
+    m_slowLoad.start();
+    m_loader->start();
+}
+
+void TShow::loadFinished() {
+    m_loader->wait();
+    m_loader.reset();
+    const std::shared_ptr<PendingLoad> load = std::move(m_load);
+    m_slowLoad.stop();
     unsetCursor();
-    if (abandoned)
-        return;
-    if (loaded)
-        m_problem = std::move(*loaded);
+    if (load->problem)
+        m_problem = std::move(*load->problem);
     else
         m_dialogs->warning(this, QString::fromUtf8(loadFailedText));
     Start->setEnabled(true);
 }
 
 void TShow::abandonLoad() {
-    m_loadStop.request_stop();
+    if (!m_loader)
+        return;
+    // The reader sees the stop within moments, even while it waits for data.
+    m_load->stop.request_stop();
+    m_loader->wait();
+    m_loader.reset();
+    m_load.reset();
+    m_slowLoad.stop();
+    unsetCursor();
 }
 
 void TShow::StartClick() {
+    // Not while a result is being shown: its worker waits for that, and Start would wait for it.
+    if (m_showingResult)
+        return;
     abandonLoad();
     Start->setEnabled(false);
     Stop->setEnabled(true);
     Open->setEnabled(false);
     m_panels[0]->setText(QStringLiteral("Počítám"));
-    Worker = new TRekurze(m_problem, m_solver, this, [this](const SearchOutcome& outcome) {
-        if (m_closing)
-            return;
-        if (outcome.result)
-            ShowResult(outcome.problem, *outcome.result);
-        else
-            ShowFailure();
+    // A worker whose hand-off has returned is at most ending its thread.
+    if (m_worker)
+        m_worker->wait();
+    m_worker =
+        std::make_unique<TRekurze>(m_problem, m_solver, this, [this](const SearchOutcome& outcome) {
+            if (m_closing)
+                return;
+            if (outcome.result)
+                ShowResult(outcome.problem, *outcome.result);
+            else
+                ShowFailure();
+        });
+    // Released once its thread has ended, unless a later search has replaced it. The thread
+    // cannot end before this returns: its hand-off waits for the event loop.
+    const std::uint64_t run = ++m_workerRun;
+    connect(m_worker.get(), &QThread::finished, this, [this, run] {
+        if (run == m_workerRun && m_worker) {
+            m_worker->wait();
+            m_worker.reset();
+        }
     });
 }
 
 void TShow::stopit() {
     Stop->setEnabled(false);
-    if (Worker)
-        Worker->StopRequested = true;
+    if (m_worker)
+        m_worker->StopRequested = true;
 }
 
 void TShow::StopClick() {
@@ -328,13 +353,13 @@ bool TShow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TShow::abandonSearch() {
-    if (!Worker)
+    if (!m_worker)
         return;
     // Stop the search and let its hand-off return at once; the worker may be blocked on it
     // already, so deliver it while waiting for the thread to end.
     m_closing = true;
-    Worker->StopRequested = true;
-    while (!Worker->wait(QDeadlineTimer(10)))
+    m_worker->StopRequested = true;
+    while (!m_worker->wait(QDeadlineTimer(10)))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    delete Worker;
+    m_worker.reset();
 }

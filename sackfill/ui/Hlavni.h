@@ -7,10 +7,13 @@
 #include "search/solve.h"
 
 #include <QMainWindow>
-#include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -29,10 +32,12 @@ class TShow : public QMainWindow {
     // Asks for a problem file and loads it.
     void OpenClick();
     // Loads the problem file at path as if it had been chosen in the dialog: on failure warns
-    // and keeps the previous problem. Enables Start either way. The window keeps handling
-    // events while the file is read; another load, Start or closing the window abandons the
-    // load, which then changes nothing.
+    // and keeps the previous problem. Enables Start either way. Returns at once: the file is
+    // read on a thread of its own while the window keeps handling events; another load, Start
+    // or closing the window abandons the load, which then changes nothing.
     void loadFile(const QString& path);
+    // Whether a load is still reading its file.
+    bool loading() const { return m_loader != nullptr; }
     // Starts a search of the loaded problem on a worker thread.
     void StartClick();
     // Asks the running search to stop; its best result so far is shown as usual.
@@ -60,8 +65,16 @@ class TShow : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A problem file being read, shared by the window and the thread that reads it.
+    struct PendingLoad {
+        std::stop_source stop;
+        std::optional<Problem> problem; // written by the reader, read once it has ended
+    };
+
     void drawChart(const Problem& problem, const SearchResult& result);
-    // Abandons a load still reading its file.
+    // Takes the outcome of the load whose reader has ended.
+    void loadFinished();
+    // Abandons a load still reading its file, and waits for its reader (moments).
     void abandonLoad();
     // The file a drop of data would load: one local file, while Open is enabled; else empty.
     QString droppedFile(const QMimeData* data) const;
@@ -71,10 +84,16 @@ class TShow : public QMainWindow {
     std::unique_ptr<Dialogs> m_dialogs;
     Problem m_problem;
     Solver m_solver = &Solve;
-    QPointer<TRekurze> Worker;
+    // The one search, owned here; released when its thread ends.
+    std::unique_ptr<TRekurze> m_worker;
+    std::uint64_t m_workerRun = 0;
     bool m_closing = false;
     bool m_showingResult = false;
-    std::stop_source m_loadStop{std::nostopstate};
+    // The one load, owned here; its reader ends before it is released.
+    std::unique_ptr<QThread> m_loader;
+    std::shared_ptr<PendingLoad> m_load;
+    std::uint64_t m_loadRun = 0;
+    QTimer m_slowLoad;
 
     // What the chart shows, for its tooltips.
     TSeznam m_chartItems;

@@ -5,7 +5,6 @@
 TRekurze::TRekurze(Problem problem, Solver solver, QObject* receiver, HandOff handOff)
     : m_problem(std::move(problem)), m_solver(solver), m_receiver(receiver),
       m_handOff(std::move(handOff)) {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
     start();
 }
 

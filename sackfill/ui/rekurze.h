@@ -20,13 +20,15 @@ struct SearchOutcome {
 using Solver = SearchResult (*)(const Problem& problem, const std::atomic<bool>& stopRequested);
 
 // The search worker: runs one search on a thread of its own, then hands the outcome to the GUI
-// thread and waits until the hand-off has returned. It deletes itself when its thread ends.
+// thread and waits until the hand-off has returned. Its owner must not destroy it before its
+// thread has ended.
 class TRekurze : public QThread {
     Q_OBJECT
   public:
     using HandOff = std::function<void(const SearchOutcome& outcome)>;
 
-    // Starts the search at once. handOff runs on receiver's thread.
+    // Starts the search at once. handOff runs on receiver's thread: the thread cannot end
+    // before that thread's event loop has run the hand-off.
     TRekurze(Problem problem, Solver solver, QObject* receiver, HandOff handOff);
 
     // Set by the GUI thread to end the search early with the best found so far.

@@ -83,9 +83,20 @@ class TstHlavni : public QObject {
             s += action(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
+    // Opens path through the dialog and waits until its load has ended (or was abandoned).
     void open(const QString& path) {
         dialogs->files << path;
         show->OpenClick();
+        waitForLoad();
+    }
+    // Waits until the load has ended, woken by its end rather than by polling.
+    void waitForLoad() {
+        QTimer tick; // wakes the wait now and then, should the load never end
+        tick.start(20);
+        QDeadlineTimer deadline(20000);
+        while (show && show->loading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!show || !show->loading());
     }
     static QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QLatin1String(name));
@@ -649,6 +660,7 @@ class TstHlavni : public QObject {
             const bool loadGood = i % 2 == 0;
             const std::size_t expected = (i / 2) % 2 == 0 ? 3 : 22;
             show->loadFile(loadGood ? good[(i / 2) % 2] : bad);
+            waitForLoad();
             QCOMPARE(show->problem().Items->size(), expected);
         }
         qInfo("1000 loads in %lld ms", static_cast<long long>(timer.elapsed()));
