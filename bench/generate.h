@@ -4,6 +4,7 @@
 // and Solve timed on one of them.
 
 #include "problem.h"
+#include "problem_classes.h"
 #include "search/solve.h"
 
 #include <algorithm>
@@ -19,27 +20,6 @@
 #include <utility>
 #include <vector>
 
-enum class Kind { Uncorrelated, Weak, Strong, Inverse, Almost, SubsetSum };
-inline constexpr Kind allKinds[] = {Kind::Uncorrelated, Kind::Weak,   Kind::Strong,
-                                    Kind::Inverse,      Kind::Almost, Kind::SubsetSum};
-inline const char* kindName(Kind k) {
-    switch (k) {
-    case Kind::Uncorrelated:
-        return "uncorrelated";
-    case Kind::Weak:
-        return "weakly corr.";
-    case Kind::Strong:
-        return "strongly corr.";
-    case Kind::Inverse:
-        return "inverse strongly";
-    case Kind::Almost:
-        return "almost strongly";
-    case Kind::SubsetSum:
-        return "subset-sum";
-    }
-    return "";
-}
-
 struct Instance {
     std::vector<TItem> items;
     double capacity;
@@ -52,24 +32,10 @@ inline Instance generate(Kind kind, int n, bool decimals, unsigned seed, long ra
     // Coefficients in units of 1/unit, divided once at the end: decimals as a user writes them.
     const long unit = decimals ? 1000 : 1;
     std::mt19937 random(seed);
-    const auto draw = [&](long low, long high) {
-        return std::uniform_int_distribution<long>(low * unit, high * unit + unit - 1)(random);
-    };
     std::vector<std::pair<long, long>> whole;
     long total = 0;
     for (int i = 0; i < n; ++i) {
-        long w = draw(1, range);
-        long p = w;
-        if (kind == Kind::Uncorrelated)
-            p = draw(1, range);
-        else if (kind == Kind::Weak)
-            p = std::max(unit, w + draw(-range / 10, range / 10));
-        else if (kind == Kind::Strong)
-            p = w + range / 10 * unit;
-        else if (kind == Kind::Almost)
-            p = w + range / 10 * unit + draw(-range / 500, range / 500);
-        else if (kind == Kind::Inverse)
-            w = p + range / 10 * unit;
+        const auto [w, p] = drawItem(kind, range, random, unit);
         whole.push_back({w, p});
         total += w;
     }

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return run;
     };
-    for (const Kind kind : allKinds) {
+    for (const Kind kind : standardKinds) {
         if (!std::string_view(kindName(kind)).starts_with(only))
             continue;
         for (const int n : {1000, 10000}) {

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                 "sackfill", "glpsol", "cbc", "best other/us");
     // Each class in whole numbers up to 1000, with three decimals added (up to 1000.999), and
     // in thousandths (up to 1.000).
-    for (const Kind kind : allKinds) {
+    for (const Kind kind : standardKinds) {
         const int n = kind == Kind::Uncorrelated || kind == Kind::Weak ? 10000 : 1000;
         for (const int numbers : {0, 1, 2}) {
             const Instance in = generate(kind, n, numbers == 1, 7u, 1000, numbers == 2);

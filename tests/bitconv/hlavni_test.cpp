@@ -233,9 +233,24 @@ class TstMain : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), expected.binary.mid(2, 5));
     }
 
+    // The real warning box, answered once it is up: the windows' font, the type's title and
+    // icon, the text, one OK button.
     void warningBoxUsesTheWindowsFont() {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("x"));
-        QCOMPARE(box.font(), windowFont());
+        bool seen = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = true;
+            QCOMPARE(box->font(), windowFont());
+            QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->text(), QStringLiteral("Slovo je příliš dlouhé"));
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
+            box->accept();
+        });
+        TMain::showWarning(window.get(), QStringLiteral("Slovo je příliš dlouhé"));
+        QVERIFY(seen);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "search/count_split.h"
 
+#include "problem_classes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,25 +37,15 @@ bool anySelection(const std::vector<IntegerItem>& items, std::size_t from, std::
 // price = weight - c, price = weight, price and weight apart, and price = weight + c plus or
 // minus a little; coefficients up to 20 or 1000.
 std::pair<std::vector<IntegerItem>, std::int64_t> smallProblem(int round, std::mt19937& random) {
-    const int kind = round % 5;
+    constexpr Kind kinds[] = {Kind::Strong, Kind::StrongBelow, Kind::SubsetSum, Kind::Uncorrelated,
+                              Kind::Almost};
+    const Kind kind = kinds[round % 5];
     const int n = std::uniform_int_distribution(1, 12)(random);
     const std::int64_t range = round % 10 < 5 ? 20 : 1000;
-    const auto draw = [&](std::int64_t low, std::int64_t high) {
-        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
-    };
     std::vector<IntegerItem> items;
     std::int64_t total = 0;
     for (int i = 0; i < n; ++i) {
-        const std::int64_t w = draw(1, range);
-        std::int64_t p = w;
-        if (kind == 0)
-            p = w + range / 10;
-        else if (kind == 1)
-            p = std::max<std::int64_t>(1, w - range / 10);
-        else if (kind == 3)
-            p = draw(1, range);
-        else if (kind == 4)
-            p = w + range / 10 + draw(-2, 2);
+        const auto [w, p] = drawItem(kind, range, random);
         items.push_back({w, p});
         total += w;
     }

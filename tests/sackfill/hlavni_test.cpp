@@ -426,8 +426,9 @@ class TstHlavni : public QObject {
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         open(QStringLiteral(EXAMPLES "/realny.txt"));
         runSearch();
-        QVERIFY(panel(2)->text().contains(QLatin1Char(',')));
-        QVERIFY(dialogs->informations.constLast().contains(QLatin1Char(',')));
+        QCOMPARE(panel(2)->text(), QStringLiteral("291,255"));
+        QCOMPARE(dialogs->informations.constLast(),
+                 QStringLiteral("Hotovo\rPředměty: 0,2,3,5,6,7,8,9,10,\rCena: 291,255"));
     }
 
     // Panel 2 and the summary's price in the locale's separator, whatever the C library's
@@ -585,7 +586,11 @@ class TstHlavni : public QObject {
         QTRY_COMPARE(states(), QStringLiteral("110"));
         qInfo("event loop ticks in 300 ms of search: %d (of 30); stop to result: %lld ms", ticks,
               static_cast<long long>(stopLatency));
-        QVERIFY(ticks > 0);
+        // Generous bounds, for loaded machines and sanitizer builds: the window kept handling
+        // events during the search, and the stop ended it within moments.
+        QVERIFY(ticks >= 5);
+        QVERIFY(stopLatency >= 0);
+        QVERIFY(stopLatency < 2000);
     }
 
     void secondStartReplacesTheResult() {

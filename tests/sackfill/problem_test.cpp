@@ -131,13 +131,18 @@ struct CommaPunct : std::numpunct<char> {
 };
 
 TEST(ProblemReader, DecimalPointIsIndependentOfTheLocale) {
-    const std::locale previous = std::locale::global(std::locale(std::locale(), new CommaPunct));
     const char* cLocale = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = cLocale ? cLocale : "C";
-    // Any installed comma locale serves; without one the C++ facet above still covers streams.
+    // Any installed comma locale serves (the install script generates two).
+    bool comma = false;
     for (const char* name : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name))
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = true;
             break;
+        }
+    ASSERT_TRUE(comma) << "no comma locale is installed";
+    EXPECT_EQ(*std::localeconv()->decimal_point, ',');
+    const std::locale previous = std::locale::global(std::locale(std::locale(), new CommaPunct));
     const Problem p = read("1 10.5 2.25 4.5");
     EXPECT_EQ(p.Capacity, 10.5);
     EXPECT_EQ((*p.Items)[0].Weight, 2.25);

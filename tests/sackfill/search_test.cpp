@@ -1,4 +1,5 @@
 #include "enumerator.h"
+#include "problem_classes.h"
 #include "reader.h"
 #include "search/solve.h"
 #include "search/state_search.h"
@@ -317,24 +318,14 @@ TEST(Search, HardWholeNumberProblemsReachTheProvenPrice) {
 TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
     std::mt19937 random(99);
     for (const int n : {20, 22, 24}) {
-        for (int kind = 0; kind < 4; ++kind) {
+        for (const Kind kind : {Kind::Uncorrelated, Kind::Weak, Kind::Strong, Kind::SubsetSum}) {
             for (const bool decimals : {false, true}) {
                 // Whole numbers, or thousandths: decimals as a user writes them.
                 const int unit = decimals ? 1000 : 1;
                 std::vector<TItem> items;
-                int total = 0;
-                const auto draw = [&](int low, int high) {
-                    return std::uniform_int_distribution(low * unit, high * unit)(random);
-                };
+                std::int64_t total = 0;
                 for (int i = 0; i < n; ++i) {
-                    const int w = draw(1, 100);
-                    int p = w; // subset sum
-                    if (kind == 0)
-                        p = draw(1, 100); // uncorrelated
-                    if (kind == 1)
-                        p = std::max(unit, w + draw(-10, 10)); // weakly correlated
-                    if (kind == 2)
-                        p = w + 10 * unit; // strongly correlated
+                    const auto [w, p] = drawItem(kind, 100, random, unit);
                     items.push_back({double(w) / unit, double(p) / unit});
                     total += w;
                 }
@@ -343,7 +334,7 @@ TEST(Search, MatchesThePlainEnumerationOnGeneratedClasses) {
                 for (const auto method : allMethods) {
                     const SearchResult actual = solveWith(method, items, capacity);
                     ASSERT_EQ(actual.Selection, expected.Selection)
-                        << "n " << n << ", class " << kind << ", decimals " << decimals
+                        << "n " << n << ", class " << kindName(kind) << ", decimals " << decimals
                         << ", method " << static_cast<int>(method);
                     ASSERT_EQ(actual.BestPrice, expected.BestPrice);
                 }
@@ -414,25 +405,12 @@ TEST(Search, MatchesTheDynamicProgramWhereItsTableIsTooLarge) {
     }
 }
 
-// The hard generated classes (strongly correlated, inverse strongly correlated, almost strongly
-// correlated, subset sum, and subset sum of even weights) with coefficients up to range.
-std::vector<TItem> hardClass(int kind, int n, long range, std::mt19937& random) {
+// Problems of n items of a generated class with coefficients up to range.
+std::vector<TItem> generatedItems(Kind kind, int n, long range, std::mt19937& random) {
     std::vector<TItem> items;
-    const auto draw = [&](long low, long high) {
-        return double(std::uniform_int_distribution<long>(low, high)(random));
-    };
     for (int i = 0; i < n; ++i) {
-        double w = draw(1, range);
-        double p = w; // subset sum
-        if (kind == 0)
-            p = w + double(range / 10);
-        if (kind == 1)
-            w = p + double(range / 10);
-        if (kind == 2)
-            p = w + double(range / 10) + draw(-range / 500, range / 500);
-        if (kind == 4)
-            p = w = 2 * draw(1, range / 2);
-        items.push_back({w, p});
+        const auto [w, p] = drawItem(kind, range, random);
+        items.push_back({double(w), double(p)});
     }
     return items;
 }
@@ -478,23 +456,24 @@ TBatoh exactChoice(const std::vector<TItem>& items, long capacity) {
 TEST(Search, HardClassesGetTheExactChoice) {
     std::mt19937 random(2024);
     const std::atomic<bool> never{false};
-    for (int kind = 0; kind < 5; ++kind) {
+    for (const Kind kind :
+         {Kind::Strong, Kind::Inverse, Kind::Almost, Kind::SubsetSum, Kind::EvenSubsetSum}) {
         for (const int n : {30, 90}) {
             for (const long range : {100L, 1000L}) {
-                const std::vector<TItem> items = hardClass(kind, n, range, random);
+                const std::vector<TItem> items = generatedItems(kind, n, range, random);
                 double total = 0;
                 for (const TItem& item : items)
                     total += item.Weight;
                 // Half the total weight; odd for the even weights, which then cannot fill it.
-                const double capacity =
-                    kind == 4 ? std::floor(total / 4) * 2 + 1 : std::floor(total / 2);
+                const double capacity = kind == Kind::EvenSubsetSum ? std::floor(total / 4) * 2 + 1
+                                                                    : std::floor(total / 2);
                 const TBatoh expected = exactChoice(items, long(capacity));
                 for (const unsigned combination :
                      {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u}) {
                     const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
                                                           never, forcedFallbacks(combination, n));
                     ASSERT_EQ(actual.Selection, expected)
-                        << "class " << kind << ", n " << n << ", range " << range << ", fallbacks "
+                        << kindName(kind) << ", n " << n << ", range " << range << ", fallbacks "
                         << combination;
                     expectValid(items, capacity, actual);
                 }
@@ -512,8 +491,9 @@ TEST(Search, StopsAtRandomMomentsOfAHardWholeNumberSearch) {
     // which take some 30 to 200 ms: the bound that counts items, the searches over the tied
     // items, the exact fills and the decision in order are all under way at some of the moments.
     for (const auto& [kind, range] :
-         {std::pair{0, 100000L}, std::pair{1, 10000000L}, std::pair{3, 10000000L}}) {
-        const std::vector<TItem> items = hardClass(kind, 1000, range, random);
+         {std::pair{Kind::Strong, 100000L}, std::pair{Kind::Inverse, 10000000L},
+          std::pair{Kind::SubsetSum, 10000000L}}) {
+        const std::vector<TItem> items = generatedItems(kind, 1000, range, random);
         double total = 0;
         for (const TItem& item : items)
             total += item.Weight;
@@ -613,6 +593,9 @@ TEST(Search, StopsAtRandomMomentsYieldValidResults) {
         }
     }
     std::printf("slowest stop: %.3f ms\n", slowestStop);
+    // A generous bound, for loaded machines and sanitizer builds: a stop ends the search within
+    // moments, never after the search has run its course.
+    EXPECT_LT(slowestStop, 1000.0);
 }
 
 TEST(Search, StopBeforeTheStart) {

@@ -1,5 +1,6 @@
 #include "search/state_search.h"
 
+#include "problem_classes.h"
 #include "search/solve.h"
 
 #include <gtest/gtest.h>
@@ -112,20 +113,13 @@ TEST(Reaches, MatchesEverySubsetOnSmallProblems) {
 // Larger problems of the standard classes against the dynamic program of the search.
 TEST(HighestPrice, MatchesTheDynamicProgramOnGeneratedClasses) {
     std::mt19937 random(11);
-    for (int kind = 0; kind < 4; ++kind) {
+    for (const Kind kind : {Kind::Uncorrelated, Kind::Weak, Kind::Strong, Kind::SubsetSum}) {
         for (const int n : {50, 200, 400}) {
             std::vector<IntegerItem> items;
             std::vector<TItem> asDoubles;
             std::int64_t total = 0;
             for (int i = 0; i < n; ++i) {
-                const int w = std::uniform_int_distribution(1, 1000)(random);
-                int p = w; // subset sum
-                if (kind == 0)
-                    p = std::uniform_int_distribution(1, 1000)(random);
-                if (kind == 1)
-                    p = std::max(1, w + std::uniform_int_distribution(-100, 100)(random));
-                if (kind == 2)
-                    p = w + 100;
+                const auto [w, p] = drawItem(kind, 1000, random);
                 items.push_back({w, p});
                 asDoubles.push_back({double(w), double(p)});
                 total += w;
@@ -133,7 +127,7 @@ TEST(HighestPrice, MatchesTheDynamicProgramOnGeneratedClasses) {
             const SearchResult table =
                 SolveWith(SearchMethod::DynamicProgramming, asDoubles, double(total / 2), never);
             EXPECT_EQ(highestPrice(items, total / 2, never), std::int64_t(table.BestPrice))
-                << "class " << kind << ", n " << n;
+                << kindName(kind) << ", n " << n;
         }
     }
 }
