@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
-    libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+    libgtest-dev libgmp-dev
     locales
     xvfb xauth xdotool xclip imagemagick tesseract-ocr time
     clang clang-format libclang-rt-14-dev
