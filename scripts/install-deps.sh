@@ -11,6 +11,9 @@ packages=(
     locales
     xvfb xauth xdotool xclip imagemagick tesseract-ocr time
     clang clang-format libclang-rt-14-dev
+    librsvg2-bin gzip
+    appstream desktop-file-utils groff-base man-db file
+    dpkg-dev lintian
 )
 # Locales that write numbers with a decimal comma.
 locales=(cs_CZ.UTF-8 de_DE.UTF-8)
