@@ -54,7 +54,11 @@ wait_no_window() {
 # Fails unless window $1 offers the window manager an icon of $2 x $2 pixels (_NET_WM_ICON),
 # which title bars and task bars show.
 expect_icon() {
-    xprop -id "$1" _NET_WM_ICON | grep -q "Icon ($2 x $2)" || fail "window $1 has no ${2}px icon"
+    # The sizes first, whole: grep -q would leave xprop writing into a closed pipe, which
+    # pipefail counts as a failure.
+    local sizes
+    sizes=$(xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+    grep -qx "Icon ($2 x $2)" <<<"$sizes" || fail "window $1 has no ${2}px icon"
 }
 
 # Gives the keyboard focus to a window (there is no window manager to do it).
