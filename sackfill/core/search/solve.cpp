@@ -5,6 +5,10 @@
 #include "search/common.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
+#include "search/reduce_never_fits.h"
+#include "search/reduce_never_pays.h"
+#include "search/reduction.h"
+#include "search/running_totals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,7 +75,9 @@ bool consistent(const std::vector<TItem>& items, double capacity, const SearchRe
             return false;
         weight += items[i].Weight;
     }
-    if (weight > capacity || priceOf(items, result.Selection) != result.BestPrice)
+    // The empty selection is always a result, whatever the capacity (even below 0).
+    if ((!result.Selection.empty() && weight > capacity) ||
+        priceOf(items, result.Selection) != result.BestPrice)
         return false;
     return stopped || !proven || result.BestPrice == std::max(*proven, 0.0);
 }
@@ -114,8 +120,16 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
 SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
                                 double capacity, const std::atomic<bool>& stopRequested,
                                 const SearchLimits& limits) {
-    if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
+    if (method == SearchMethod::Enumerate)
         return enumerate(items, capacity, stopRequested);
+    if (!allWeightsPositiveAndFinite(items, capacity)) {
+        // Negative weights: the running totals in item order, where their states suffice.
+        if (exactInWholeNumbers(items) && std::isfinite(capacity))
+            if (auto result =
+                    runningTotals(items, capacity, stopRequested, limits.runningTotalStates))
+                return *result;
+        return enumerate(items, capacity, stopRequested);
+    }
     const auto table = tableFor(items, capacity, limits);
     if (method == SearchMethod::DynamicProgramming) {
         if (!table)
@@ -182,6 +196,42 @@ SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
     return result;
 }
 
+// Solves the items that the reductions keep: in the whole numbers of a double where they hold
+// the totals, else over running totals in wider whole numbers; the enumeration where those
+// would hold too many states.
+SearchResult solveReduced(SearchMethod method, const ExactNumbers& numbers,
+                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    if (limits.width == SearchLimits::Width::Auto)
+        if (const auto scaled = scaleToWholeNumbers(numbers))
+            return solveScaled(method, *scaled, stopRequested, limits);
+    if (auto result = runningTotalsExactly(numbers, limits.width == SearchLimits::Width::AnySize,
+                                           stopRequested, limits.runningTotalStates))
+        return *result;
+    return enumerateExactly(numbers, stopRequested);
+}
+
+// Takes out the items that never fit or never pay, solves the rest and names the chosen
+// items by their original indices. The enumeration runs on the whole problem.
+SearchResult solveExactly(SearchMethod method, const ExactNumbers& numbers,
+                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    if (method == SearchMethod::Enumerate) {
+        if (const auto scaled = scaleToWholeNumbers(numbers))
+            return solveScaled(method, *scaled, stopRequested, limits);
+        return enumerateExactly(numbers, stopRequested);
+    }
+    std::vector<char> keep(numbers.weights.size(), 1);
+    if (limits.dropItemsThatNeverPay)
+        markItemsThatNeverPay(numbers, keep);
+    if (limits.dropItemsThatNeverFit)
+        markItemsThatNeverFit(numbers, keep);
+    const auto reduction = keepOnly(numbers, keep);
+    if (!reduction)
+        return solveReduced(method, numbers, stopRequested, limits);
+    SearchResult result = solveReduced(method, reduction->numbers, stopRequested, limits);
+    result.Selection = originalIndices(*reduction, result.Selection);
+    return result;
+}
+
 } // namespace
 
 } // namespace search
@@ -195,19 +245,14 @@ SearchLimits SearchLimits::defaults(std::size_t n) {
 
 SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    return search::timed([&] {
-        if (const auto scaled = scaleToWholeNumbers(numbers))
-            return search::solveScaled(method, *scaled, stopRequested, limits);
-        return search::enumerateExactly(numbers, stopRequested);
-    });
+    return search::timed(
+        [&] { return search::solveExactly(method, numbers, stopRequested, limits); });
 }
 
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
     return search::timed([&] {
-        if (const auto scaled = scaleToWholeNumbers(items, capacity))
-            return search::solveScaled(method, *scaled, stopRequested, limits);
-        return search::enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
+        return search::solveExactly(method, exactNumbersOf(items, capacity), stopRequested, limits);
     });
 }
 
