@@ -581,21 +581,25 @@ TEST(Search, DeepestCombinationNeedsNoThreadStack) {
 
 TEST(Search, StopsAtRandomMomentsYieldValidResults) {
     std::mt19937 random(3);
-    // A negative weight leaves the enumeration; correlated items with three decimals keep the
-    // branch and bound busy for seconds.
-    std::vector<TItem> enumerated{{-1, 1}};
+    // Correlated items with three decimals keep the branch and bound busy for seconds; with
+    // weights below 0 as well, the search over running totals; with twelve digits, the same
+    // in 128-bit whole numbers.
+    std::vector<TItem> negative{{-1, 1}};
     std::vector<TItem> bounded;
+    std::vector<TItem> wide;
     int total = 0; // in thousandths
     for (int i = 0; i < 3000; ++i) {
         const int w = std::uniform_int_distribution(1000, 100000)(random);
-        if (i < 39)
-            enumerated.push_back({w / 1000.0, std::uniform_int_distribution(1, 100)(random) + 0.5});
-        bounded.push_back(
-            {w / 1000.0, (w + std::uniform_int_distribution(-10000, 10000)(random)) / 1000.0});
+        const int noise = std::uniform_int_distribution(-10000, 10000)(random);
+        negative.push_back({(w - 30000) / 1000.0, (w + noise) / 1000.0});
+        bounded.push_back({w / 1000.0, (w + noise) / 1000.0});
+        wide.push_back({w / 1000.0 + 1e-13 * noise, (w + noise) / 1000.0});
         total += w;
     }
     const std::pair<const std::vector<TItem>*, double> problems[] = {
-        {&enumerated, 1000}, {&bounded, total / 2 / 1000.0}};
+        {&negative, total / 4 / 1000.0},
+        {&bounded, total / 2 / 1000.0},
+        {&wide, total / 2 / 1000.0}};
     double slowestStop = 0;
     for (const auto& [items, capacity] : problems) {
         for (int round = 0; round < 20; ++round) {
@@ -608,7 +612,7 @@ TEST(Search, StopsAtRandomMomentsYieldValidResults) {
             expectValid(*items, capacity, result);
             EXPECT_GT(result.Elapsed, 0);
             // The branch and bound starts from a greedy selection, so it always has one.
-            if (items == &bounded) {
+            if (items != &negative) {
                 EXPECT_FALSE(result.Selection.empty());
             }
         }

@@ -64,17 +64,22 @@ template <typename Int> class RunningTotals {
     // would pass the limit.
     std::optional<Outcome<Int>> run() {
         buildRelaxation();
-        m_best = std::max(Int(1), greedyPrice());
+        greedyStart();
+        m_best = std::max(Int(1), m_greedy.price);
         std::vector<State> front{{Int(0), Int(0), 0, none}};
         std::vector<State> next;
         std::vector<std::uint32_t> renumber;
         for (std::size_t i = 0; i < m_n; ++i) {
             // After a stop, the best state so far: a selection that fits.
-            if (m_stop.load(std::memory_order_relaxed))
+            if (m_stop.load(std::memory_order_relaxed)) {
+                m_stopped = true;
                 break;
+            }
             leaveRelaxation(i);
             if (!step(i, front, next))
                 return std::nullopt;
+            if (m_stopped)
+                break;
             // Ranks afresh: 2 x rank + taken is below twice the old count.
             renumber.assign(2 * front.size() + 2, 0);
             for (const State& s : next)
@@ -87,6 +92,9 @@ template <typename Int> class RunningTotals {
                 break;
         }
         Outcome<Int> outcome{{}, Int(0)};
+        // Stopped early, the greedy selection may still be better than every state.
+        if (m_stopped && (front.empty() || m_greedy.price > front.back().price))
+            return m_greedy;
         if (front.empty() || !(front.back().price > 0))
             return outcome;
         outcome.price = front.back().price;
@@ -136,7 +144,12 @@ template <typename Int> class RunningTotals {
             last = &next.back();
         };
         next.reserve(2 * front.size());
-        while (a < front.size() || b < front.size()) {
+        for (std::size_t visits = 1; a < front.size() || b < front.size(); ++visits) {
+            // A long step heeds a stop too; the states before it stay the result.
+            if (visits % 65536 == 0 && m_stop.load(std::memory_order_relaxed)) {
+                m_stopped = true;
+                return true;
+            }
             if (b < front.size() && !(front[b].weight + w <= m_capacity)) {
                 ++b;
                 continue;
@@ -157,7 +170,7 @@ template <typename Int> class RunningTotals {
                 State t{s.weight + w, s.price + p, 2 * s.rank + 1, none};
                 if (last && !better(t, *last))
                     continue;
-                if (m_nodes.size() >= m_stateLimit)
+                if (m_nodes.size() >= m_stateLimit || next.size() >= m_stateLimit / 8)
                     return false;
                 t.node = static_cast<std::uint32_t>(m_nodes.size());
                 const std::size_t before = next.size();
@@ -250,9 +263,10 @@ template <typename Int> class RunningTotals {
         return total;
     }
 
-    // The price of a selection that fits, to prune from the start: the relaxation's greedy
-    // fill from the empty selection, judged in item order, where it fits every prefix.
-    Int greedyPrice() const {
+    // A selection that fits, to prune from the start and to show after an early stop: the
+    // relaxation's greedy fill from the empty selection, where it fits every prefix in item
+    // order (else none).
+    void greedyStart() {
         std::vector<char> taken(m_n, 0);
         Int room = m_capacity + m_relaxRoom;
         for (std::size_t i = 0; i < m_n; ++i)
@@ -264,16 +278,18 @@ template <typename Int> class RunningTotals {
             }
         }
         Int weight = 0;
-        Int price = 0;
+        Outcome<Int> greedy{{}, Int(0)};
         for (std::size_t i = 0; i < m_n; ++i) {
             if (!taken[i])
                 continue;
             weight += m_weights[i];
-            price += m_prices[i];
+            greedy.price += m_prices[i];
+            greedy.selection.push_back(static_cast<std::uint16_t>(i));
             if (weight > m_capacity)
-                return Int(0);
+                return;
         }
-        return price;
+        if (greedy.price > 0)
+            m_greedy = std::move(greedy);
     }
 
     const std::vector<Int>& m_weights;
@@ -281,6 +297,8 @@ template <typename Int> class RunningTotals {
     Int m_capacity;
     const std::atomic<bool>& m_stop;
     std::size_t m_stateLimit;
+    bool m_stopped = false;
+    Outcome<Int> m_greedy{{}, Int(0)}; // a selection that fits, empty where none is known
     std::size_t m_n;
     Int m_best = 0; // the best price reached, at least 1: a price of 0 or less chooses nothing
     std::vector<Node> m_nodes;

@@ -22,7 +22,8 @@ namespace search {
 
 // A problem in whole numbers held exactly in doubles (every total below 2^53): the winning
 // selection and its price; after a stop, the best selection held so far. Nothing when the
-// states of all steps together would pass stateLimit.
+// states of all steps together would pass stateLimit, or those of one step an eighth of it
+// (each step holds two lists of states while it runs).
 std::optional<SearchResult> runningTotals(const std::vector<TItem>& items, double capacity,
                                           const std::atomic<bool>& stopRequested,
                                           std::size_t stateLimit);

@@ -23,11 +23,14 @@
 // The one place that chooses how to search; each method has a file of its own in this folder.
 //
 // Which method runs when (SearchMethod::Auto, what Solve does):
-// 1. The numbers are scaled by the power of ten that makes them whole. When that fails (their
-//    totals so scaled do not fit the whole numbers of a double), the plain enumeration in exact
-//    whole numbers of any size decides (enumerate.h).
-// 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
-//    doubles, where every prefix of a combination must fit (enumerate.h).
+// 0. Items that never pay (reduce_never_pays.h) or never fit (reduce_never_fits.h) leave the
+//    problem; the result names the original items (reduction.h).
+// 1. The numbers are scaled by the smallest power of ten that makes them whole. When that fails
+//    (their totals so scaled do not fit the whole numbers of a double), the dynamic program over
+//    running totals decides in 128-bit whole numbers, or of any size (running_totals.h).
+// 2. A weight that is not positive: the same dynamic program, in 64-bit whole numbers, where
+//    every prefix of a combination must fit. Past its state limit, or for a number that is not
+//    finite, the plain enumeration (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
 //    state search proves the highest price of whole-number problems (state_search.h) when a
 //    few states suffice. Else the bound that splits the selections by their number of items

@@ -78,7 +78,7 @@ struct SearchLimits {
     Width width = Width::Auto;
     // Partial selections the search over running totals may record in all (negative weights,
     // and totals past those of a double); past it, the plain enumeration decides.
-    std::size_t runningTotalStates = std::size_t{1} << 25;
+    std::size_t runningTotalStates = std::size_t{1} << 24;
     // A result that misses a proven highest price, or does not fit, is a bug. With this set the
     // program says so on standard error and aborts; otherwise the search starts again with the
     // plain branch and bound, which relies on no earlier proof.
