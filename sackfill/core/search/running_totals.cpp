@@ -264,8 +264,8 @@ template <typename Int> class RunningTotals {
     }
 
     // A selection that fits, to prune from the start and to show after an early stop: the
-    // relaxation's greedy fill from the empty selection, where it fits every prefix in item
-    // order (else none).
+    // relaxation's greedy fill from the empty selection, less the items whose prefix would not
+    // fit in item order.
     void greedyStart() {
         std::vector<char> taken(m_n, 0);
         Int room = m_capacity + m_relaxRoom;
@@ -277,16 +277,15 @@ template <typename Int> class RunningTotals {
                 taken[item] = !taken[item];
             }
         }
+        // In item order, an item whose prefix would not fit is left out.
         Int weight = 0;
         Outcome<Int> greedy{{}, Int(0)};
         for (std::size_t i = 0; i < m_n; ++i) {
-            if (!taken[i])
+            if (!taken[i] || weight + m_weights[i] > m_capacity)
                 continue;
             weight += m_weights[i];
             greedy.price += m_prices[i];
             greedy.selection.push_back(static_cast<std::uint16_t>(i));
-            if (weight > m_capacity)
-                return;
         }
         if (greedy.price > 0)
             m_greedy = std::move(greedy);
