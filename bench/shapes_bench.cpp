@@ -14,6 +14,7 @@
 //
 //   shapes_bench SACKFILL [--limit S]      (S: seconds per run, 10 by default)
 
+#include "decimal.h"
 #include "enumerator.h"
 #include "generate.h"
 #include "reader.h"
@@ -243,7 +244,9 @@ void measure(const char* name, const std::string& text, Method method) {
     const std::string file = folder + "/problem.txt";
     std::ofstream(file) << text;
     const Problem problem = loadProblem(file);
-    const WholeNumbers numbers(*problem.Items, problem.Capacity);
+    // The numbers as the file writes them, also where a double would round them.
+    const WholeNumbers numbers = problem.Exact ? WholeNumbers(*problem.Exact)
+                                               : WholeNumbers(*problem.Items, problem.Capacity);
     const Run run = runSackfill(sackfillPath, file);
     const auto start = std::chrono::steady_clock::now();
     std::optional<TBatoh> selection =
@@ -293,6 +296,31 @@ std::string significantDigits(int n, unsigned seed) {
         const std::string w = twelveDigits(value(random));
         items.push_back({w, twelveDigits(value(random))});
         total += std::stod(w);
+    }
+    return problemText(items, twelveDigits(total / 2));
+}
+
+// n items of 25 significant digits from 1 to 1000, capacity half their weight: past what a
+// double holds, so the file's numbers count exactly as written.
+std::string longDigits(int n, unsigned seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> before(1, 3);
+    const auto number = [&] {
+        const int point = before(random);
+        std::string text;
+        for (int k = 0; k < 25; ++k) {
+            if (k == point)
+                text += '.';
+            text += k == 0 ? char('1' + digit(random) % 9) : char('0' + digit(random));
+        }
+        return text;
+    };
+    Items items;
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        items.push_back({number(), number()});
+        total += std::stod(items.back().first);
     }
     return problemText(items, twelveDigits(total / 2));
 }
@@ -349,6 +377,9 @@ int main(int argc, char** argv) {
                 "verdict");
     for (const int n : {150, 200, 1000})
         measure("twelve significant digits, values up to 1000", significantDigits(n, 12u + n),
+                Method::DepthFirst);
+    for (const int n : {200, 1000})
+        measure("25 significant digits (whole numbers of any size)", longDigits(n, 25u + n),
                 Method::DepthFirst);
     {
         std::mt19937 random(13);
