@@ -427,19 +427,23 @@ int main(int argc, char** argv) {
         measure("whole items up to 1000 and one '-1 0'",
                 problemText(items, std::to_string(total / 2)), Method::Table);
     }
-    {
+    // Weights from -1000 to 1000: prices from 1, capacity a quarter of the positive weights;
+    // prices from -1000 as well, capacity 0.
+    for (const bool negativePrices : {false, true}) {
         std::mt19937 random(14);
         Items items;
         long positive = 0;
         for (int i = 0; i < 1000; ++i) {
             int w = std::uniform_int_distribution(-1000, 1000)(random);
             w = w == 0 ? 1 : w;
-            items.push_back({std::to_string(w),
-                             std::to_string(std::uniform_int_distribution(1, 1000)(random))});
+            items.push_back({std::to_string(w), std::to_string(std::uniform_int_distribution(
+                                                    negativePrices ? -1000 : 1, 1000)(random))});
             positive += std::max(w, 0);
         }
-        measure("weights from -1000 to 1000, prices 1 to 1000",
-                problemText(items, std::to_string(positive / 4)), Method::Table);
+        measure(negativePrices ? "weights and prices from -1000 to 1000, capacity 0"
+                               : "weights from -1000 to 1000, prices 1 to 1000",
+                problemText(items, std::to_string(negativePrices ? 0 : positive / 4)),
+                Method::Table);
     }
     measure("a negative capacity: '1 -1  1 1'", "1 -1 1 1\n", Method::Table);
 
