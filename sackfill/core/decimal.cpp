@@ -118,11 +118,19 @@ namespace {
 template <typename WeightOf, typename PriceOf>
 std::optional<ScaledProblem> scaleWith(std::size_t n, WeightOf weightOf, PriceOf priceOf,
                                        const Decimal& capacity) {
-    long long decimals = 0;
+    // The smallest power of ten that makes every weight and price whole: common factors of
+    // ten are divided out (1e13 and 2e13 become 1 and 2), so it can be below 0. The capacity
+    // is rounded down to it.
+    long long decimals = std::numeric_limits<long long>::min();
     for (std::size_t i = 0; i < n; ++i)
-        decimals = std::max({decimals, decimalsOf(weightOf(i)), decimalsOf(priceOf(i))});
-    // 10^decimals must leave room for at least one digit below 2^53.
-    if (decimals > 15)
+        for (const Decimal& d : {weightOf(i), priceOf(i)})
+            if (!d.digits.empty())
+                decimals = std::max(decimals, -d.exponent);
+    if (decimals == std::numeric_limits<long long>::min())
+        decimals = 0;
+    // 10^decimals must leave room for at least one digit below 2^53. Below -400 every number
+    // is far past 2^53 anyway.
+    if (decimals > 15 || decimals < -400)
         return std::nullopt;
     ScaledProblem scaled;
     scaled.decimals = static_cast<int>(decimals);

@@ -55,6 +55,14 @@ TEST(Decimal, ScalesToWholeNumbersWhereSumsStayExact) {
     EXPECT_EQ(scaleToWholeNumbers(numbers(1e300, {0.1, -0.2}, {1, 1}))->capacity, 3);
     EXPECT_EQ(scaleToWholeNumbers(numbers(-1e300, {0.1, -0.2}, {1, 1}))->capacity, -4);
 
+    // Common factors of ten are divided out: 60 such numbers of 1e13 would pass 2^53.
+    const auto shared = scaleToWholeNumbers(numbers(5.5e13, {2e13, 3e14}, {7e13, 1e13}));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->decimals, -13);
+    EXPECT_EQ(shared->items[1].Weight, 30);
+    EXPECT_EQ(shared->items[1].Price, 1);
+    EXPECT_EQ(shared->capacity, 5);
+
     // Too many digits, or values too far apart, for the whole numbers of a double.
     EXPECT_FALSE(scaleToWholeNumbers(numbers(1, {0.1 + 0.2}, {1})));
     EXPECT_FALSE(scaleToWholeNumbers(numbers(1, {1e-20, 1}, {1e20, 1})));

@@ -73,14 +73,15 @@ struct WholeNumbers {
     mpz_class capacity;
     long long decimals = 0;
 
-    WholeNumbers(const std::vector<TItem>& items, double capacity) {
-        const ExactNumbers numbers = exactNumbersOf(items, capacity);
-        decimals = decimalsNeeded(numbers);
-        for (std::size_t i = 0; i < items.size(); ++i) {
+    WholeNumbers(const std::vector<TItem>& items, double capacity)
+        : WholeNumbers(exactNumbersOf(items, capacity)) {}
+
+    explicit WholeNumbers(const ExactNumbers& numbers) : decimals(decimalsNeeded(numbers)) {
+        for (std::size_t i = 0; i < numbers.weights.size(); ++i) {
             weights.push_back(scaled(numbers.weights[i]));
             prices.push_back(scaled(numbers.prices[i]));
         }
-        this->capacity = scaled(numbers.capacity);
+        capacity = scaled(numbers.capacity);
     }
 
     mpz_class scaled(const Decimal& d) const { return scaledExactly(d, decimals); }

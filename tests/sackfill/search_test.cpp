@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -560,21 +561,25 @@ TEST(Search, DeepestCombinationNeedsNoThreadStack) {
 
 TEST(Search, StopsAtRandomMomentsYieldValidResults) {
     std::mt19937 random(3);
-    // A negative weight leaves the enumeration; correlated items with three decimals keep the
-    // branch and bound busy for seconds.
-    std::vector<TItem> enumerated{{-1, 1}};
+    // Correlated items with three decimals keep the branch and bound busy for seconds; with
+    // weights below 0 as well, the search over running totals; with twelve digits, the same
+    // in 128-bit whole numbers.
+    std::vector<TItem> negative{{-1, 1}};
     std::vector<TItem> bounded;
+    std::vector<TItem> wide;
     int total = 0; // in thousandths
     for (int i = 0; i < 3000; ++i) {
         const int w = std::uniform_int_distribution(1000, 100000)(random);
-        if (i < 39)
-            enumerated.push_back({w / 1000.0, std::uniform_int_distribution(1, 100)(random) + 0.5});
-        bounded.push_back(
-            {w / 1000.0, (w + std::uniform_int_distribution(-10000, 10000)(random)) / 1000.0});
+        const int noise = std::uniform_int_distribution(-10000, 10000)(random);
+        negative.push_back({(w - 30000) / 1000.0, (w + noise) / 1000.0});
+        bounded.push_back({w / 1000.0, (w + noise) / 1000.0});
+        wide.push_back({w / 1000.0 + 1e-13 * noise, (w + noise) / 1000.0});
         total += w;
     }
     const std::pair<const std::vector<TItem>*, double> problems[] = {
-        {&enumerated, 1000}, {&bounded, total / 2 / 1000.0}};
+        {&negative, total / 4 / 1000.0},
+        {&bounded, total / 2 / 1000.0},
+        {&wide, total / 2 / 1000.0}};
     double slowestStop = 0;
     for (const auto& [items, capacity] : problems) {
         for (int round = 0; round < 20; ++round) {
@@ -587,7 +592,7 @@ TEST(Search, StopsAtRandomMomentsYieldValidResults) {
             expectValid(*items, capacity, result);
             EXPECT_GT(result.Elapsed, 0);
             // The branch and bound starts from a greedy selection, so it always has one.
-            if (items == &bounded) {
+            if (items != &negative) {
                 EXPECT_FALSE(result.Selection.empty());
             }
         }
@@ -610,3 +615,172 @@ TEST(Search, StopBeforeTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+// A decimal of the given significant digits near v, as a user writes it.
+double significant(double v, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    return std::strtod(text, nullptr);
+}
+
+struct Shape {
+    const char* name;
+    // Items and capacity of a small problem of this shape.
+    std::function<void(std::mt19937&, std::vector<TItem>&, double&)> make;
+};
+
+int draw(std::mt19937& random, int low, int high) {
+    return std::uniform_int_distribution(low, high)(random);
+}
+
+// Puts item at a random place among the items.
+void insertAnywhere(std::mt19937& random, std::vector<TItem>& items, TItem item) {
+    items.insert(items.begin() + draw(random, 0, static_cast<int>(items.size())), item);
+}
+
+// Ordinary whole-number items of weights and prices from 1 to range, capacity half their total.
+void ordinary(std::mt19937& random, std::vector<TItem>& items, double& capacity, int range = 30) {
+    const int n = draw(random, 5, 11);
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        items.push_back({double(draw(random, 1, range)), double(draw(random, 0, range))});
+        total += items.back().Weight;
+    }
+    capacity = std::floor(total / 2);
+}
+
+const Shape shapes[] = {
+    {"twelve significant digits up to 1000",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         const int n = draw(random, 5, 11);
+         double total = 0;
+         std::uniform_real_distribution<double> value(0.001, 1000);
+         for (int i = 0; i < n; ++i) {
+             items.push_back({significant(value(random), 12), significant(value(random), 12)});
+             total += items.back().Weight;
+         }
+         capacity = significant(total / 2, 12);
+     }},
+    {"numbers written as NNe13",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity, 99);
+         for (TItem& item : items)
+             item = {item.Weight * 1e13, item.Price * 1e13};
+         capacity *= 1e13;
+     }},
+    {"a price of 0.0000001 beside nine-digit whole numbers",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity);
+         for (TItem& item : items)
+             item = {item.Weight * 12345679, item.Price * 98765431};
+         capacity *= 12345679;
+         insertAnywhere(random, items, {1, 0.0000001});
+     }},
+    {"an item of weight 10^16 that never fits",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity);
+         insertAnywhere(random, items, {1e16, 5});
+     }},
+    {"even weights, an odd capacity and one odd item heavier than it",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity);
+         for (TItem& item : items)
+             item = {2 * item.Weight, 2 * item.Weight};
+         capacity = 2 * capacity + 1;
+         insertAnywhere(random, items, {capacity + 2, capacity + 2});
+     }},
+    {"an item that never pays",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity);
+         insertAnywhere(random, items, {1, -1});
+         insertAnywhere(random, items, {0.5, -1e-9});
+     }},
+    {"one negative weight of price 0",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity);
+         insertAnywhere(random, items, {-1, 0});
+     }},
+    {"negative weights and prices",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         const int n = draw(random, 4, 12);
+         for (int i = 0; i < n; ++i) {
+             const int weight = draw(random, -10, 10);
+             items.push_back({weight ? double(weight) : 1.0, double(draw(random, -5, 10))});
+         }
+         capacity = draw(random, -6, 15);
+     }},
+    {"a negative capacity",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         const int n = draw(random, 4, 12);
+         for (int i = 0; i < n; ++i)
+             items.push_back({double(draw(random, -4, 6) | 1), double(draw(random, 0, 9))});
+         capacity = -draw(random, 1, 4);
+     }},
+    {"many prices of 0",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         ordinary(random, items, capacity, 6);
+         for (TItem& item : items)
+             item.Price = draw(random, 0, 3) < 2 ? 0 : item.Price;
+     }},
+};
+
+} // namespace
+
+// Shapes of problem that used to fall to the plain enumeration, small enough to enumerate:
+// each against it, with each reduction on and off, in the whole numbers of a double where
+// they hold them, forced into 128 bits and into whole numbers of any size, and with the
+// search over running totals forced to give up to the enumeration.
+TEST(Search, ShapesBeyondTheWholeNumbersOfADoubleMatchThePlainEnumeration) {
+    std::mt19937 random(23);
+    const std::atomic<bool> never{false};
+    using Width = SearchLimits::Width;
+    for (const Shape& shape : shapes) {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<TItem> items;
+            double capacity = 0;
+            shape.make(random, items, capacity);
+            const SearchResult expected = Enumerator(items, capacity).run();
+            for (unsigned combination = 0; combination < 24; ++combination) {
+                SearchLimits limits = SearchLimits::defaults(items.size());
+                limits.abortOnMismatch = true;
+                limits.dropItemsThatNeverFit = combination & 1;
+                limits.dropItemsThatNeverPay = combination & 2;
+                limits.runningTotalStates = combination & 4 ? 1 : limits.runningTotalStates;
+                limits.width =
+                    std::array{Width::Auto, Width::Wide, Width::AnySize}[combination / 8];
+                const SearchResult actual =
+                    SolveWith(SearchMethod::Auto, items, capacity, never, limits);
+                ASSERT_EQ(actual.Selection, expected.Selection)
+                    << shape.name << ", round " << round << ", combination " << combination;
+                ASSERT_EQ(actual.BestPrice, expected.BestPrice)
+                    << shape.name << ", round " << round;
+            }
+        }
+    }
+}
+
+// A capacity below 0 that no item reaches chooses nothing, silently: the self-check takes the
+// empty selection as it is, with the reductions on or off (off, the item stays in the search).
+TEST(Search, ANegativeCapacityChoosesNothingWithoutAWord) {
+    const std::atomic<bool> never{false};
+    for (const bool reduce : {true, false}) {
+        SearchLimits limits = SearchLimits::defaults(2);
+        limits.abortOnMismatch = true;
+        limits.dropItemsThatNeverFit = reduce;
+        limits.dropItemsThatNeverPay = reduce;
+        testing::internal::CaptureStderr();
+        const SearchResult r = SolveWith(SearchMethod::Auto, {{1, 1}}, -1, never, limits);
+        const SearchResult two =
+            SolveWith(SearchMethod::Auto, {{1, 1}, {2, 5}}, -0.5, never, limits);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(r.Selection.empty());
+        EXPECT_EQ(r.BestPrice, 0);
+        EXPECT_TRUE(two.Selection.empty());
+    }
+    // A negative weight first makes room below 0.
+    const SearchResult r = Solve({{-2, 3}, {1, 1}, {1, 2}}, -1, never);
+    EXPECT_EQ(r.Selection, (TBatoh{0, 2}));
+    EXPECT_EQ(r.BestPrice, 5);
+}

@@ -2,9 +2,9 @@
 
 // The plain enumeration: every fitting combination in increasing index order, each checked after
 // its extensions, the first of the highest price kept. It defines the result and applies to
-// every problem; it is the method for negative weights, where every prefix of a combination must
-// fit, and for numbers whose totals do not fit the whole numbers of a double. Its cost doubles
-// with every item that fits along with the others.
+// every problem (with negative weights, every prefix of a combination must fit); Solve uses it
+// only where the search over running totals would hold too many states, and for numbers that
+// are not finite. Its cost doubles with every item that fits along with the others.
 
 #include "search/solve.h"
 

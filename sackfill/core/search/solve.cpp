@@ -5,6 +5,10 @@
 #include "search/common.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
+#include "search/reduce_never_fits.h"
+#include "search/reduce_never_pays.h"
+#include "search/reduction.h"
+#include "search/running_totals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,11 +23,14 @@
 // The one place that chooses how to search; each method has a file of its own in this folder.
 //
 // Which method runs when (SearchMethod::Auto, what Solve does):
-// 1. The numbers are scaled by the power of ten that makes them whole. When that fails (their
-//    totals so scaled do not fit the whole numbers of a double), the plain enumeration in exact
-//    whole numbers of any size decides (enumerate.h).
-// 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
-//    doubles, where every prefix of a combination must fit (enumerate.h).
+// 0. Items that never pay (reduce_never_pays.h) or never fit (reduce_never_fits.h) leave the
+//    problem; the result names the original items (reduction.h).
+// 1. The numbers are scaled by the smallest power of ten that makes them whole. When that fails
+//    (their totals so scaled do not fit the whole numbers of a double), the dynamic program over
+//    running totals decides in 128-bit whole numbers, or of any size (running_totals.h).
+// 2. A weight that is not positive: the same dynamic program, in 64-bit whole numbers, where
+//    every prefix of a combination must fit. Past its state limit, or for a number that is not
+//    finite, the plain enumeration (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
 //    state search proves the highest price of whole-number problems (state_search.h) when a
 //    few states suffice. Else the bound that splits the selections by their number of items
@@ -71,7 +78,9 @@ bool consistent(const std::vector<TItem>& items, double capacity, const SearchRe
             return false;
         weight += items[i].Weight;
     }
-    if (weight > capacity || priceOf(items, result.Selection) != result.BestPrice)
+    // The empty selection is always a result, whatever the capacity (even below 0).
+    if ((!result.Selection.empty() && weight > capacity) ||
+        priceOf(items, result.Selection) != result.BestPrice)
         return false;
     return stopped || !proven || result.BestPrice == std::max(*proven, 0.0);
 }
@@ -114,8 +123,16 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
 SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
                                 double capacity, const std::atomic<bool>& stopRequested,
                                 const SearchLimits& limits) {
-    if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
+    if (method == SearchMethod::Enumerate)
         return enumerate(items, capacity, stopRequested);
+    if (!allWeightsPositiveAndFinite(items, capacity)) {
+        // Negative weights: the running totals in item order, where their states suffice.
+        if (exactInWholeNumbers(items) && std::isfinite(capacity))
+            if (auto result =
+                    runningTotals(items, capacity, stopRequested, limits.runningTotalStates))
+                return *result;
+        return enumerate(items, capacity, stopRequested);
+    }
     const auto table = tableFor(items, capacity, limits);
     if (method == SearchMethod::DynamicProgramming) {
         if (!table)
@@ -182,6 +199,42 @@ SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
     return result;
 }
 
+// Solves the items that the reductions keep: in the whole numbers of a double where they hold
+// the totals, else over running totals in wider whole numbers; the enumeration where those
+// would hold too many states.
+SearchResult solveReduced(SearchMethod method, const ExactNumbers& numbers,
+                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    if (limits.width == SearchLimits::Width::Auto)
+        if (const auto scaled = scaleToWholeNumbers(numbers))
+            return solveScaled(method, *scaled, stopRequested, limits);
+    if (auto result = runningTotalsExactly(numbers, limits.width == SearchLimits::Width::AnySize,
+                                           stopRequested, limits.runningTotalStates))
+        return *result;
+    return enumerateExactly(numbers, stopRequested);
+}
+
+// Takes out the items that never fit or never pay, solves the rest and names the chosen
+// items by their original indices. The enumeration runs on the whole problem.
+SearchResult solveExactly(SearchMethod method, const ExactNumbers& numbers,
+                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    if (method == SearchMethod::Enumerate) {
+        if (const auto scaled = scaleToWholeNumbers(numbers))
+            return solveScaled(method, *scaled, stopRequested, limits);
+        return enumerateExactly(numbers, stopRequested);
+    }
+    std::vector<char> keep(numbers.weights.size(), 1);
+    if (limits.dropItemsThatNeverPay)
+        markItemsThatNeverPay(numbers, keep);
+    if (limits.dropItemsThatNeverFit)
+        markItemsThatNeverFit(numbers, keep);
+    const auto reduction = keepOnly(numbers, keep);
+    if (!reduction)
+        return solveReduced(method, numbers, stopRequested, limits);
+    SearchResult result = solveReduced(method, reduction->numbers, stopRequested, limits);
+    result.Selection = originalIndices(*reduction, result.Selection);
+    return result;
+}
+
 } // namespace
 
 } // namespace search
@@ -195,19 +248,14 @@ SearchLimits SearchLimits::defaults(std::size_t n) {
 
 SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    return search::timed([&] {
-        if (const auto scaled = scaleToWholeNumbers(numbers))
-            return search::solveScaled(method, *scaled, stopRequested, limits);
-        return search::enumerateExactly(numbers, stopRequested);
-    });
+    return search::timed(
+        [&] { return search::solveExactly(method, numbers, stopRequested, limits); });
 }
 
 SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, double capacity,
                        const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
     return search::timed([&] {
-        if (const auto scaled = scaleToWholeNumbers(items, capacity))
-            return search::solveScaled(method, *scaled, stopRequested, limits);
-        return search::enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
+        return search::solveExactly(method, exactNumbersOf(items, capacity), stopRequested, limits);
     });
 }
 

@@ -24,13 +24,15 @@ struct ExactNumbers;
 // best. BestPrice is the exact total of the chosen items, rounded once to a double. Once
 // stopRequested is set, the search ends quickly with the best recorded so far.
 //
-// The numbers times a power of ten are whole numbers; while their totals stay below 2^53 the
-// search runs on those. Problems with negative weights or non-finite values are enumerated;
-// all others are solved by a branch and bound in the same item order. For whole-number
-// problems the highest price comes first, from a state search or from a bound that counts
-// items, and when the branch and bound backtracks too long, deciding the items one by one
-// (or dynamic programming) finishes the job. Numbers with more digits than that are
-// enumerated in whole numbers of any size.
+// Items that never fit or never pay leave the problem first. The numbers times the smallest
+// power of ten that makes them whole are whole numbers; while their totals stay below 2^53
+// the search runs on those. Problems with negative weights are solved by a dynamic program
+// over running totals in item order; all others by a branch and bound in the same item order.
+// For whole-number problems the highest price comes first, from a state search or from a
+// bound that counts items, and when the branch and bound backtracks too long, deciding the
+// items one by one (or dynamic programming) finishes the job. Numbers whose totals pass 2^53
+// go to the dynamic program over running totals in 128-bit whole numbers, or in whole numbers
+// of any size where those do not hold them.
 //
 // This form takes each double as its shortest decimal (0.1 as 0.1).
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
@@ -66,6 +68,17 @@ struct SearchLimits {
     // Cells of the dynamic program's table (a bit each) and its largest room.
     double tableCells = double(std::uint64_t{1} << 29);
     double tableRoom = double(std::uint64_t{1} << 22);
+    // The reductions before the search: items that never fit (with the weights before them),
+    // items that never pay (a weight of 0 or more and a negative price). Tests turn them off.
+    bool dropItemsThatNeverFit = true;
+    bool dropItemsThatNeverPay = true;
+    // The whole numbers of the search past those of a double: 128 bits where they hold every
+    // total and product, else any size. Tests force the wider ones on smaller problems.
+    enum class Width { Auto, Wide, AnySize };
+    Width width = Width::Auto;
+    // Partial selections the search over running totals may record in all (negative weights,
+    // and totals past those of a double); past it, the plain enumeration decides.
+    std::size_t runningTotalStates = std::size_t{1} << 24;
     // A result that misses a proven highest price, or does not fit, is a bug. With this set the
     // program says so on standard error and aborts; otherwise the search starts again with the
     // plain branch and bound, which relies on no earlier proof.
