@@ -461,7 +461,7 @@ int main(int argc, char** argv) {
         }
         return fastest;
     };
-    for (const Kind kind : allKinds) {
+    for (const Kind kind : standardKinds) {
         const int n = kind == Kind::Uncorrelated || kind == Kind::Weak ? 10000 : 1000;
         const Instance in = generate(kind, n, false, 7u);
         Instance heavy = in;
