@@ -605,9 +605,8 @@ class TstHlavni : public QObject {
         open(example);
         runSearch();
         const QImage before = chart();
-        show->setSolver([](const Problem&, const std::atomic<bool>&) -> SearchResult {
-            throw std::bad_alloc();
-        });
+        show->setSolver([](const Problem&, const std::atomic<bool>&,
+                           SearchProgress*) -> SearchResult { throw std::bad_alloc(); });
         show->StartClick();
         QTRY_COMPARE(dialogs->warnings.size(), 1);
         QCOMPARE(dialogs->warnings.last(), QString::fromUtf8(searchFailedText));

@@ -115,11 +115,11 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
                                 double capacity, const std::atomic<bool>& stopRequested,
                                 const SearchLimits& limits) {
     if (method == SearchMethod::Enumerate || !allWeightsPositiveAndFinite(items, capacity))
-        return enumerate(items, capacity, stopRequested);
+        return enumerate(items, capacity, stopRequested, limits.progress);
     const auto table = tableFor(items, capacity, limits);
     if (method == SearchMethod::DynamicProgramming) {
         if (!table)
-            return enumerate(items, capacity, stopRequested);
+            return enumerate(items, capacity, stopRequested, limits.progress);
         if (auto result = dynamicProgramming(items, *table, stopRequested))
             return *result;
         return greedyStart(items, capacity, byDecreasingRatio(items));
@@ -173,6 +173,8 @@ double lowestEquivalentCapacity(const ScaledProblem& scaled) {
 // then the exact total of the chosen items, rounded once.
 SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    if (limits.progress)
+        limits.progress->scale.store(std::pow(10.0, scaled.decimals), std::memory_order_relaxed);
     SearchResult result = solveWithoutTiming(method, scaled.items, lowestEquivalentCapacity(scaled),
                                              stopRequested, limits);
     std::int64_t total = 0;
@@ -198,7 +200,7 @@ SearchResult SolveWith(SearchMethod method, const ExactNumbers& numbers,
     return search::timed([&] {
         if (const auto scaled = scaleToWholeNumbers(numbers))
             return search::solveScaled(method, *scaled, stopRequested, limits);
-        return search::enumerateExactly(numbers, stopRequested);
+        return search::enumerateExactly(numbers, stopRequested, limits.progress);
     });
 }
 
@@ -207,7 +209,8 @@ SearchResult SolveWith(SearchMethod method, const std::vector<TItem>& items, dou
     return search::timed([&] {
         if (const auto scaled = scaleToWholeNumbers(items, capacity))
             return search::solveScaled(method, *scaled, stopRequested, limits);
-        return search::enumerateExactly(exactNumbersOf(items, capacity), stopRequested);
+        return search::enumerateExactly(exactNumbersOf(items, capacity), stopRequested,
+                                        limits.progress);
     });
 }
 
@@ -222,8 +225,14 @@ SearchResult Solve(const std::vector<TItem>& items, double capacity,
 }
 
 SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested) {
+    return Solve(problem, stopRequested, nullptr);
+}
+
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested,
+                   SearchProgress* progress) {
     const auto& items = *problem.Items;
-    const SearchLimits limits = SearchLimits::defaults(items.size());
+    SearchLimits limits = SearchLimits::defaults(items.size());
+    limits.progress = progress;
     if (problem.Exact)
         return SolveWith(SearchMethod::Auto, *problem.Exact, stopRequested, limits);
     return SolveWith(SearchMethod::Auto, items, problem.Capacity, stopRequested, limits);
