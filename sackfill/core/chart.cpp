@@ -25,6 +25,9 @@ Rgb rampColour(double ratio, double minRatio, double maxRatio) {
     return {255, low + roundEven(span * t), low};
 }
 
+// How far, in rows, the top of the stack may drift from the running total before that decides it.
+constexpr double maxDrift = 2;
+
 std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection, double capacity,
                                 int height) {
     std::vector<ChartBar> bars;
@@ -44,7 +47,7 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
         double top = bottom - roundEven(std::clamp(share, -2.0 * height, 2.0 * height));
         used += item.Weight;
         const double trueTop = height - used / capacity * height;
-        if (std::isfinite(trueTop) && std::fabs(top - trueTop) > 1)
+        if (std::isfinite(trueTop) && !(std::fabs(top - trueTop) < maxDrift))
             top = roundEven(std::clamp(trueTop, -2.0 * height, 3.0 * height));
         bars.push_back({index, row(top), row(bottom),
                         rampColour(item.Price / item.Weight, problem.MinRatio, problem.MaxRatio)});

@@ -32,9 +32,10 @@ struct ChartBar {
 
 // The chosen items stacked from the bottom of a surface of the given height upwards, each as
 // tall as its weight's share of the capacity. Each height is rounded by itself while the top of
-// the stack so built stays within a pixel of the share of the capacity used up to there; where
-// it would not (many thin items, each rounded to 0 or 1 row), that top is the rounded share of
-// the running total instead. Rows are clamped to the surface, so odd weights or capacities can
+// the stack so built stays less than two rows from the share of the capacity used up to there
+// (heights rounded by themselves drift up to 1.8 rows on the examples); where it would not
+// (many thin items, each rounded to 0 or 1 row), that top is the rounded share of the running
+// total instead. Rows are clamped to the surface, so odd weights or capacities can
 // never reach outside it.
 std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection, double capacity,
                                 int height);
