@@ -325,7 +325,10 @@ void TShow::showItemCount(const QString& text) {
     QLabel* panel = m_panels[countPanel];
     panel->setText(text);
     // The following panels move right; the window does not grow, a count of five digits fits.
-    panel->setFixedWidth(std::max(panelSpecs[countPanel].width, panel->sizeHint().width()));
+    const int needed =
+        panel->fontMetrics().horizontalAdvance(text) + panel->indent() + 2 * panel->frameWidth();
+    panel->setFixedWidth(std::max(panelSpecs[countPanel].width, needed));
+    panel->parentWidget()->layout()->activate();
 }
 
 void TShow::drawChart(const Problem& problem, const SearchResult& result) {
