@@ -100,6 +100,10 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
         m_panels[i] = panel;
     }
     rowLayout->addStretch();
+    // A status tip (the progress, on the Stop command) is drawn by the status bar under the
+    // row: the row gives way while one shows.
+    connect(StatusBar, &QStatusBar::messageChanged, row,
+            [row](const QString& message) { row->setVisible(message.isEmpty()); });
 
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -285,14 +289,17 @@ void TShow::showProgress() {
     if (QToolTip::isVisible() && QToolTip::text() == status->toolTip())
         QToolTip::showText(QCursor::pos(), text, status);
     status->setToolTip(text);
-    status->setStatusTip(QString(text).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+    const QString line = QString(text).replace(QLatin1Char('\n'), QStringLiteral(", "));
+    if (!Stop->statusTip().isEmpty() && statusBar()->currentMessage() == Stop->statusTip())
+        statusBar()->showMessage(line); // the Stop command is under the pointer
+    Stop->setStatusTip(line);
 }
 
 void TShow::ShowResult(const Problem& problem, const SearchResult& result) {
     // The last figures of the search stay in the tooltip; the status tip was for the search.
     showProgress();
     m_progressTimer.stop();
-    m_panels[0]->setStatusTip(QString());
+    Stop->setStatusTip(QString());
     m_showingResult = true;
     const QLocale locale;
     const std::string decimalPoint = locale.decimalPoint().toStdString();
@@ -311,7 +318,7 @@ void TShow::ShowResult(const Problem& problem, const SearchResult& result) {
 void TShow::ShowFailure() {
     m_progressTimer.stop();
     m_panels[0]->setToolTip(QString());
-    m_panels[0]->setStatusTip(QString());
+    Stop->setStatusTip(QString());
     m_showingResult = true;
     Start->setEnabled(true);
     Stop->setEnabled(false);

@@ -77,7 +77,7 @@ class TShow : public QMainWindow {
     // Panel 4 with its text, as wide as the text needs, never narrower than its own width.
     void showItemCount(const QString& text);
     // The elapsed time, the best price so far and the proven bound of the running search in
-    // the tooltip and the status tip of panel 0; refreshed a few times a second.
+    // the tooltip of panel 0 and the status tip of Stop; refreshed a few times a second.
     void showProgress();
     // Moves the window onto its screen where its frame reaches past the screen's edges.
     void keepOnScreen();

@@ -823,8 +823,8 @@ class TstHlavni : public QObject {
         QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     }
 
-    // The figures of a long search reach panel 0's tooltip and status tip while it runs, and
-    // stop changing once its result is shown.
+    // The figures of a long search reach panel 0's tooltip and Stop's status tip while it
+    // runs, and stop changing once its result is shown.
     void progressOfALongSearch_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("bounded");
@@ -848,7 +848,7 @@ class TstHlavni : public QObject {
         QVERIFY2(first.startsWith(QStringLiteral("Čas: ")), qPrintable(first));
         QCOMPARE(first.contains(QStringLiteral("\nHorní mez: ")), bounded);
         QCOMPARE(first.contains(QStringLiteral("\nOdstup: ")), bounded);
-        QCOMPARE(panel(0)->statusTip(), QString(first).replace(u'\n', QStringLiteral(", ")));
+        QCOMPARE(action("Stop")->statusTip(), QString(first).replace(u'\n', QStringLiteral(", ")));
         // The elapsed time moves on.
         QTRY_VERIFY_WITH_TIMEOUT(panel(0)->toolTip() != first, 3000);
         const QString tip = panel(0)->toolTip();
@@ -866,7 +866,7 @@ class TstHlavni : public QObject {
         QVERIFY(last.contains(best));
         QTest::qWait(600);
         QCOMPARE(panel(0)->toolTip(), last);
-        QVERIFY(panel(0)->statusTip().isEmpty());
+        QVERIFY(action("Stop")->statusTip().isEmpty());
     }
 
     // At (196, 66) where the window fits there; else moved so that it is on the screen. Run
