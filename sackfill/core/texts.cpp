@@ -144,12 +144,16 @@ std::string progressText(double best, double bound, std::string_view decimalPoin
     // The bound may be rounded a little above the best price that proves it.
     double gap = bound > 0 ? (bound - best) / bound * 100 : 0;
     gap = std::clamp(gap, 0.0, 100.0);
-    const auto hundredths = static_cast<long long>(std::llround(gap * 100));
+    auto hundredths = static_cast<long long>(std::llround(gap * 100));
+    // A gap left is never shown as none.
+    const bool under = gap > 0 && hundredths == 0;
+    if (under)
+        hundredths = 1;
     std::string fraction = decimal(hundredths % 100);
     if (fraction.size() < 2)
         fraction.insert(0, 1, '0');
-    return text + "\nOdstup: " + fixed(false, decimal(hundredths / 100), fraction, decimalPoint) +
-           " %";
+    return text + "\nOdstup: " + (under ? "< " : "") +
+           fixed(false, decimal(hundredths / 100), fraction, decimalPoint) + " %";
 }
 
 std::string clockText(double seconds) {

@@ -854,7 +854,7 @@ class TstHlavni : public QObject {
         const QString tip = panel(0)->toolTip();
         qInfo("%s", qPrintable(QString(tip).replace(u'\n', QStringLiteral("; "))));
         if (bounded) {
-            const QRegularExpression gap(QStringLiteral("\nOdstup: \\d+") +
+            const QRegularExpression gap(QStringLiteral("\nOdstup: (< )?\\d+") +
                                          QRegularExpression::escape(QLocale().decimalPoint()) +
                                          QStringLiteral("\\d\\d %$"));
             QVERIFY2(gap.match(tip).hasMatch(), qPrintable(tip));

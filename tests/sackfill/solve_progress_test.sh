@@ -26,7 +26,7 @@ timeout 3.5 script -qec "$(printf '%q --solve %q' "$sackfill" "$problem")" /dev/
     </dev/null >"$folder/tty" 2>&1
 tr -d '\r' <"$folder/tty" >"$folder/lines"
 cat "$folder/lines"
-pattern='^Čas: 0:00:0[1-3]; Nejlepší cena zatím: [0-9.]+; Horní mez: [0-9.]+; Odstup: [0-9]+\.[0-9][0-9] %$'
+pattern='^Čas: 0:00:0[1-3]; Nejlepší cena zatím: [0-9.]+; Horní mez: [0-9.]+; Odstup: (< )?[0-9]+\.[0-9][0-9] %$'
 lines=$(grep -cE "$pattern" "$folder/lines")
 [ "$lines" -ge 2 ] || fail "$lines lines of progress in 3.5 seconds"
 [[ "$(head -1 "$folder/lines")" == "Čas: 0:00:01;"* ]] || fail "the first line is not at 1 s"

@@ -108,7 +108,8 @@ TEST_P(TextsInLocale, Progress) {
         {2, 3, "Nejlepší cena zatím: 2\nHorní mez: 3\nOdstup: 33.33 %"},
         {70, 70, "Nejlepší cena zatím: 70\nHorní mez: 70\nOdstup: 0.00 %"},
         {0, 12.5, "Nejlepší cena zatím: 0\nHorní mez: 12.5\nOdstup: 100.00 %"},
-        {999.99, 1000, "Nejlepší cena zatím: 999.99\nHorní mez: 1000\nOdstup: 0.00 %"},
+        {999.99, 1000, "Nejlepší cena zatím: 999.99\nHorní mez: 1000\nOdstup: < 0.01 %"},
+        {999.9, 1000, "Nejlepší cena zatím: 999.9\nHorní mez: 1000\nOdstup: 0.01 %"},
         {0, 0, "Nejlepší cena zatím: 0\nHorní mez: 0\nOdstup: 0.00 %"},
     };
     for (const auto& c : cases) {
