@@ -149,19 +149,17 @@ void TShow::keepOnScreen() {
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    // Before the window is shown its frame is not known yet: a title bar's height above it
-    // stands for it.
-    QRect frame = frameGeometry();
-    if (!isVisible())
-        frame.setTop(frame.top() - style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    // A window is moved by its frame's corner. Until the window manager has framed it, a title
+    // bar's height above the window stands for the frame.
+    QSize frameSize = frameGeometry().size();
+    if (frameSize == size())
+        frameSize.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect frame(pos(), frameSize);
     if (available.contains(frame))
         return;
     // Where it cannot fit at all, its top left corner stays on the screen, with the title bar.
-    const int x =
-        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int y =
-        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    move(pos() + QPoint(x, y) - frame.topLeft());
+    move(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+         std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
 }
 
 void TShow::showEvent(QShowEvent* event) {
