@@ -717,6 +717,28 @@ class TstHlavni : public QObject {
         QCOMPARE(panel(4)->width(), 20);
     }
 
+    void itemCountShowsWhole_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("1276") << 1276;
+        QTest::newRow("7079") << 7079;
+    }
+
+    // Items of weight and price 1 that fill the capacity: all are chosen, and panel 4 shows
+    // every digit of their number, the panels after it moved along.
+    void itemCountShowsWhole() {
+        QFETCH(int, items);
+        QByteArray problem = QByteArray::number(items) + ' ' + QByteArray::number(items);
+        for (int i = 0; i < items; ++i)
+            problem += " 1 1";
+        openProblem(problem);
+        runSearch();
+        QCOMPARE(panel(4)->text(), QString::number(items));
+        QVERIFY(panel(4)->fontMetrics().horizontalAdvance(panel(4)->text()) <=
+                panel(4)->contentsRect().width() - panel(4)->indent());
+        QCOMPARE(panel(5)->x(), panel(4)->x() + panel(4)->width());
+        QVERIFY(panel(6)->geometry().right() < show->width());
+    }
+
     void examplesKeepTheirCharts_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QList<int>>("tops");
