@@ -55,7 +55,10 @@ TMain::TMain(Warning warning, QWidget* parent)
     binarni = valueLabel(this, "binarni", {56, 60}, Label2->x() - gap);
     poradi = valueLabel(this, "poradi", {288, 60}, width() - gap);
 
+    // The results follow, to be selected and copied from the keyboard.
     setTabOrder(gray, count);
+    setTabOrder(count, binarni);
+    setTabOrder(binarni, poradi);
     gray->setFocus();
     connect(count, &QPushButton::clicked, this, &TMain::countClick);
     // Enter in the edit converts too, as in any one-button form.

@@ -2,8 +2,10 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QToolTip>
@@ -17,6 +19,8 @@ TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent) {
 
 void TValueLabel::setValue(const QString& value) {
     m_value = value;
+    // Reached with Tab only when there is something to copy.
+    setFocusPolicy(value.isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
     elide();
 }
 
@@ -28,7 +32,34 @@ void TValueLabel::elide() {
     const QString shown = fontMetrics().elidedText(head, Qt::ElideRight, room);
     m_elided = shown != m_value;
     setText(shown);
-    setToolTip(m_elided ? m_value : QString());
+    setToolTip(m_elided ? tip() : QString());
+}
+
+QString TValueLabel::tip() const {
+    // A row of digits has no place to wrap, so the tip would run off the screen in one line:
+    // it gets rows of as many digits as two thirds of the screen hold (digits are equally
+    // wide in most fonts; a pixel to spare for the others), and at most as many rows as half
+    // the screen's height holds. A longer value shows its first and last row of digits.
+    const QFontMetrics metrics(QToolTip::font());
+    const int digit = metrics.horizontalAdvance(QStringLiteral("0123456789")) / 10 + 1;
+    const QRect available = screen()->availableGeometry();
+    const auto perRow = std::max<qsizetype>(1, available.width() * 2 / 3 / digit);
+    const auto maxRows = std::max<qsizetype>(3, available.height() / 2 / metrics.lineSpacing());
+    const qsizetype rowCount = (m_value.size() + perRow - 1) / perRow;
+    QString rows;
+    if (rowCount > maxRows) {
+        rows = m_value.left(perRow) + QChar(0x2026) + QLatin1Char('\n') + QChar(0x2026) +
+               m_value.right(perRow) + QLatin1Char('\n') + QStringLiteral("Číslic: ") +
+               QLocale().toString(m_value.size());
+        return rows;
+    }
+    rows.reserve(m_value.size() + rowCount);
+    for (qsizetype i = 0; i < m_value.size(); i += perRow) {
+        if (i > 0)
+            rows += QLatin1Char('\n');
+        rows += QStringView(m_value).mid(i, perRow);
+    }
+    return rows;
 }
 
 QString TValueLabel::selectedValue() const {
@@ -46,23 +77,15 @@ QString TValueLabel::selectedValue() const {
 bool TValueLabel::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip || !m_elided)
         return QLabel::event(event);
-    // A row of digits has no place to wrap, so the tip would run off the screen in one line:
-    // it gets rows of as many digits as two thirds of the screen hold (digits are equally
-    // wide in most fonts; a pixel to spare for the others).
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QFontMetrics metrics(QToolTip::font());
-    const int digit = metrics.horizontalAdvance(QStringLiteral("0123456789")) / 10 + 1;
-    const auto perRow =
-        std::max<qsizetype>(1, screen()->availableGeometry().width() * 2 / 3 / digit);
-    QString rows;
-    rows.reserve(m_value.size() + m_value.size() / perRow);
-    for (qsizetype i = 0; i < m_value.size(); i += perRow) {
-        if (i > 0)
-            rows += QLatin1Char('\n');
-        rows += QStringView(m_value).mid(i, perRow);
-    }
-    QToolTip::showText(help->globalPos(), rows, this);
+    // The tip was made with the value; Qt's own would look for rich text in it first.
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), toolTip(), this);
     return true;
+}
+
+void TValueLabel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        setSelection(0, static_cast<int>(text().size()));
 }
 
 void TValueLabel::resizeEvent(QResizeEvent* event) {

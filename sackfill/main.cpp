@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,35 @@ bool windowArgumentsValid(int argc, char** argv) {
     return true;
 }
 
+// Solves problem. When standard error is a terminal, a search that takes more than a second
+// says there once a second how far it has come; otherwise nothing is written there.
+SearchResult solveShowingProgress(const Problem& problem, const std::string& decimalPoint) {
+    const std::atomic<bool> never{false};
+    if (!isatty(STDERR_FILENO))
+        return Solve(problem, never);
+    SearchProgress progress;
+    const auto start = std::chrono::steady_clock::now();
+    auto search = std::async(std::launch::async, [&problem, &never, &progress] {
+        return Solve(problem, never, &progress);
+    });
+    while (search.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        // The lines of the window's tooltip, on one line.
+        const std::string figures = progressText(progress.best(), progress.bound(), decimalPoint);
+        std::string line = "Čas: ";
+        line.append(clockText(elapsed.count()));
+        for (std::size_t from = 0;;) {
+            const std::size_t end = figures.find('\n', from);
+            line.append("; ").append(figures, from, end - from);
+            if (end == std::string::npos)
+                break;
+            from = end + 1;
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    return search.get();
+}
+
 // Solves the problem in path ("-": standard input) and prints the summary, one line per line
 // of the summary box.
 int solveHeadless(const char* path) {
@@ -75,17 +106,17 @@ int solveHeadless(const char* path) {
                      error.what());
         return 1;
     }
-    const std::atomic<bool> never{false};
+    // The user's decimal separator, from the C library's locale (LC_ALL, LC_NUMERIC, LANG).
+    std::setlocale(LC_NUMERIC, "");
+    const std::string decimalPoint = std::localeconv()->decimal_point;
     SearchResult result;
     try {
-        result = Solve(problem, never);
+        result = solveShowingProgress(problem, decimalPoint);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sackfill: the search failed: %s\n", error.what());
         return 1;
     }
-    // The user's decimal separator, from the C library's locale (LC_ALL, LC_NUMERIC, LANG).
-    std::setlocale(LC_NUMERIC, "");
-    std::string text = summaryText(result, std::localeconv()->decimal_point);
+    std::string text = summaryText(result, decimalPoint);
     std::ranges::replace(text, '\r', '\n');
     std::printf("%s\n", text.c_str());
     return 0;

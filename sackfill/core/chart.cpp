@@ -25,6 +25,9 @@ Rgb rampColour(double ratio, double minRatio, double maxRatio) {
     return {255, low + roundEven(span * t), low};
 }
 
+// How far, in rows, the top of the stack may drift from the running total before that decides it.
+constexpr double maxDrift = 2;
+
 std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection, double capacity,
                                 int height) {
     std::vector<ChartBar> bars;
@@ -35,12 +38,17 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
     };
     // bottom runs in doubles so that no sum of heights can overflow an int.
     double bottom = height;
+    double used = 0; // the chosen weights so far
     for (const auto index : selection) {
         const TItem& item = items.at(index);
         double share = item.Weight / capacity * height;
         if (!std::isfinite(share))
             share = share > 0 ? height : (share < 0 ? -height : 0);
-        const double top = bottom - roundEven(std::clamp(share, -2.0 * height, 2.0 * height));
+        double top = bottom - roundEven(std::clamp(share, -2.0 * height, 2.0 * height));
+        used += item.Weight;
+        const double trueTop = height - used / capacity * height;
+        if (std::isfinite(trueTop) && !(std::fabs(top - trueTop) < maxDrift))
+            top = roundEven(std::clamp(trueTop, -2.0 * height, 3.0 * height));
         bars.push_back({index, row(top), row(bottom),
                         rampColour(item.Price / item.Weight, problem.MinRatio, problem.MaxRatio)});
         bottom = std::clamp(top, -2.0 * height, 3.0 * height);
@@ -51,6 +59,24 @@ std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection,
 LabelPos labelPosition(int width, const ChartBar& bar, int textWidth, int textHeight) {
     return {roundEven(width / 2.0) - roundEven(textWidth / 2.0),
             roundEven((bar.top + bar.bottom) / 2.0) - roundEven(textHeight / 2.0)};
+}
+
+std::vector<std::optional<LabelPos>> chartLabels(int width, const std::vector<ChartBar>& bars,
+                                                 const std::vector<int>& textWidths,
+                                                 int textHeight) {
+    std::vector<std::optional<LabelPos>> labels(bars.size());
+    std::optional<LabelPos> last;
+    int lastWidth = 0;
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        const LabelPos pos = labelPosition(width, bars[k], textWidths.at(k), textHeight);
+        if (last && pos.x < last->x + lastWidth && last->x < pos.x + textWidths[k] &&
+            pos.y < last->y + textHeight && last->y < pos.y + textHeight)
+            continue;
+        labels[k] = pos;
+        last = pos;
+        lastWidth = textWidths[k];
+    }
+    return labels;
 }
 
 const ChartBar* barAt(const std::vector<ChartBar>& bars, int y) {

@@ -3,6 +3,7 @@
 #include "problem.h"
 #include "search_result.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,12 @@ struct ChartBar {
 };
 
 // The chosen items stacked from the bottom of a surface of the given height upwards, each as
-// tall as its weight's share of the capacity. Rows are clamped to the surface, so odd weights
-// or capacities can never reach outside it.
+// tall as its weight's share of the capacity. Each height is rounded by itself while the top of
+// the stack so built stays less than two rows from the share of the capacity used up to there
+// (heights rounded by themselves drift up to 1.8 rows on the examples); where it would not
+// (many thin items, each rounded to 0 or 1 row), that top is the rounded share of the running
+// total instead. Rows are clamped to the surface, so odd weights or capacities can
+// never reach outside it.
 std::vector<ChartBar> chartBars(const Problem& problem, const TBatoh& selection, double capacity,
                                 int height);
 
@@ -40,6 +45,12 @@ struct LabelPos {
     int x, y;
 };
 LabelPos labelPosition(int width, const ChartBar& bar, int textWidth, int textHeight);
+
+// The labels of the bars in their drawing order, given the text width of each bar's label: a
+// label that would overprint the last one drawn is left out (nothing in its place).
+std::vector<std::optional<LabelPos>> chartLabels(int width, const std::vector<ChartBar>& bars,
+                                                 const std::vector<int>& textWidths,
+                                                 int textHeight);
 
 // The bar that covers row y, or null where none does (the free part, or off the surface). Where
 // bars overlap (negative weights), the one drawn last.

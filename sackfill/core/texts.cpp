@@ -1,5 +1,6 @@
 #include "texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -133,4 +134,37 @@ std::string summaryText(const SearchResult& result, std::string_view decimalPoin
     for (const auto index : result.Selection)
         (text += decimal(index)) += ',';
     return text + "\rCena: " + generalText(result.BestPrice, decimalPoint);
+}
+
+std::string progressText(double best, double bound, std::string_view decimalPoint) {
+    std::string text = "Nejlepší cena zatím: " + generalText(best, decimalPoint);
+    if (!std::isfinite(bound))
+        return text;
+    text += "\nHorní mez: " + generalText(bound, decimalPoint);
+    // The bound may be rounded a little above the best price that proves it.
+    double gap = bound > 0 ? (bound - best) / bound * 100 : 0;
+    gap = std::clamp(gap, 0.0, 100.0);
+    auto hundredths = static_cast<long long>(std::llround(gap * 100));
+    // A gap left is never shown as none.
+    const bool under = gap > 0 && hundredths == 0;
+    if (under)
+        hundredths = 1;
+    std::string fraction = decimal(hundredths % 100);
+    if (fraction.size() < 2)
+        fraction.insert(0, 1, '0');
+    return text + "\nOdstup: " + (under ? "< " : "") +
+           fixed(false, decimal(hundredths / 100), fraction, decimalPoint) + " %";
+}
+
+std::string clockText(double seconds) {
+    const auto whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+    std::string text = decimal(whole / 3600) + ':';
+    for (const long long part : {whole / 60 % 60, whole % 60}) {
+        if (part < 10)
+            text += '0';
+        text += decimal(part);
+        text += ':';
+    }
+    text.pop_back();
+    return text;
 }

@@ -22,6 +22,15 @@ std::string itemCountText(const SearchResult& result);
 // "Hotovo", the chosen indices each followed by ",", and the price, on lines ended by CR.
 std::string summaryText(const SearchResult& result, std::string_view decimalPoint);
 
+// How far a running search has come, in lines separated by "\n": the best price found so far
+// and, where bound is finite, the proven upper bound and the gap between the two as a
+// percentage of the bound, with two decimals ("< 0.01 %" for a gap below that). Prices in the
+// general format.
+std::string progressText(double best, double bound, std::string_view decimalPoint);
+
+// A duration in seconds as hours, minutes and seconds, "h:mm:ss" (the fraction dropped).
+std::string clockText(double seconds);
+
 // The fixed message for every failed load of a problem file.
 inline constexpr char loadFailedText[] = "Chyba ve vstupním souboru, zadání nenačteno";
 

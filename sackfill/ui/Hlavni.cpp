@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -18,7 +19,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
@@ -31,6 +34,10 @@ namespace {
 constexpr int chartWidth = 318;
 constexpr int chartHeight = 415;
 constexpr int statusHeight = 19;
+// Where the window opens, when it fits on the screen there.
+constexpr QPoint windowPlace(196, 66);
+// The item count's panel.
+constexpr std::size_t countPanel = 4;
 
 struct PanelSpec {
     int width;
@@ -93,6 +100,10 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
         m_panels[i] = panel;
     }
     rowLayout->addStretch();
+    // A status tip (the progress, on the Stop command) is drawn by the status bar under the
+    // row: the row gives way while one shows.
+    connect(StatusBar, &QStatusBar::messageChanged, row,
+            [row](const QString& message) { row->setVisible(message.isEmpty()); });
 
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -124,8 +135,37 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     m_slowLoad.setInterval(200);
     connect(&m_slowLoad, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
 
-    move(196, 66);
+    // The progress of a long search, a few times a second.
+    m_progressTimer.setInterval(250);
+    connect(&m_progressTimer, &QTimer::timeout, this, &TShow::showProgress);
+
     setFixedSize(sizeHint());
+    move(windowPlace);
+    keepOnScreen();
+}
+
+void TShow::keepOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // A window is moved by its frame's corner. Until the window manager has framed it, a title
+    // bar's height above the window stands for the frame.
+    QSize frameSize = frameGeometry().size();
+    if (frameSize == size())
+        frameSize.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect frame(pos(), frameSize);
+    if (available.contains(frame))
+        return;
+    // Where it cannot fit at all, its top left corner stays on the screen, with the title bar.
+    move(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+         std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+}
+
+void TShow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The window manager has framed the window by the time it handles the next events.
+    QTimer::singleShot(0, this, &TShow::keepOnScreen);
 }
 
 TShow::~TShow() {
@@ -201,6 +241,7 @@ void TShow::StartClick() {
     // A worker whose hand-off has returned is at most ending its thread.
     if (m_worker)
         m_worker->wait();
+    m_searchClock.start();
     m_worker =
         std::make_unique<TRekurze>(m_problem, m_solver, this, [this](const SearchOutcome& outcome) {
             if (m_closing)
@@ -210,6 +251,8 @@ void TShow::StartClick() {
             else
                 ShowFailure();
         });
+    showProgress();
+    m_progressTimer.start();
     // Released once its thread has ended, unless a later search has replaced it. The thread
     // cannot end before this returns: its hand-off waits for the event loop.
     const std::uint64_t run = ++m_workerRun;
@@ -231,7 +274,31 @@ void TShow::StopClick() {
     close();
 }
 
+void TShow::showProgress() {
+    if (!m_worker)
+        return;
+    const QLocale locale;
+    const double days = m_searchClock.elapsed() / 86'400'000.0;
+    const SearchProgress& progress = m_worker->Progress;
+    const QString text = QStringLiteral("Čas: ") + elapsedText(days, locale) + QLatin1Char('\n') +
+                         QString::fromStdString(progressText(progress.best(), progress.bound(),
+                                                             locale.decimalPoint().toStdString()));
+    QLabel* status = m_panels[0];
+    // A tip on show is replaced in place; others take the new text when they next show.
+    if (QToolTip::isVisible() && QToolTip::text() == status->toolTip())
+        QToolTip::showText(QCursor::pos(), text, status);
+    status->setToolTip(text);
+    const QString line = QString(text).replace(QLatin1Char('\n'), QStringLiteral(", "));
+    if (!Stop->statusTip().isEmpty() && statusBar()->currentMessage() == Stop->statusTip())
+        statusBar()->showMessage(line); // the Stop command is under the pointer
+    Stop->setStatusTip(line);
+}
+
 void TShow::ShowResult(const Problem& problem, const SearchResult& result) {
+    // The last figures of the search stay in the tooltip; the status tip was for the search.
+    showProgress();
+    m_progressTimer.stop();
+    Stop->setStatusTip(QString());
     m_showingResult = true;
     const QLocale locale;
     const std::string decimalPoint = locale.decimalPoint().toStdString();
@@ -240,7 +307,7 @@ void TShow::ShowResult(const Problem& problem, const SearchResult& result) {
     Stop->setEnabled(false);
     m_panels[0]->setText(QStringLiteral("Hotovo"));
     m_panels[2]->setText(QString::fromStdString(priceText(result.BestPrice, decimalPoint)));
-    m_panels[4]->setText(QString::fromStdString(itemCountText(result)));
+    showItemCount(QString::fromStdString(itemCountText(result)));
     drawChart(problem, result);
     m_dialogs->information(this, QString::fromStdString(summaryText(result, decimalPoint)));
     Open->setEnabled(true);
@@ -248,6 +315,9 @@ void TShow::ShowResult(const Problem& problem, const SearchResult& result) {
 }
 
 void TShow::ShowFailure() {
+    m_progressTimer.stop();
+    m_panels[0]->setToolTip(QString());
+    Stop->setStatusTip(QString());
     m_showingResult = true;
     Start->setEnabled(true);
     Stop->setEnabled(false);
@@ -257,8 +327,21 @@ void TShow::ShowFailure() {
     m_showingResult = false;
 }
 
+void TShow::showItemCount(const QString& text) {
+    QLabel* panel = m_panels[countPanel];
+    panel->setText(text);
+    // The following panels move right; the window does not grow, a count of five digits fits.
+    const int needed =
+        panel->fontMetrics().horizontalAdvance(text) + panel->indent() + 2 * panel->frameWidth();
+    panel->setFixedWidth(std::max(panelSpecs[countPanel].width, needed));
+    panel->parentWidget()->layout()->activate();
+}
+
 void TShow::drawChart(const Problem& problem, const SearchResult& result) {
-    QImage image(chartWidth, chartHeight, QImage::Format_RGB32);
+    // At the screen's pixel ratio, so that a scaled screen shows it crisp rather than blown up.
+    const qreal ratio = Obsazeni->devicePixelRatioF();
+    QImage image(QSize(chartWidth, chartHeight) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     painter.setFont(Obsazeni->font());
     painter.setPen(Qt::black);
@@ -269,20 +352,26 @@ void TShow::drawChart(const Problem& problem, const SearchResult& result) {
     m_chartItems = problem.Items;
     m_chartBars = chartBars(problem, result.Selection, problem.Capacity, chartHeight);
     m_chartCapacity = problem.Capacity;
-    for (const ChartBar& bar : m_chartBars) {
+    std::vector<int> textWidths;
+    textWidths.reserve(m_chartBars.size());
+    for (const ChartBar& bar : m_chartBars)
+        textWidths.push_back(metrics.horizontalAdvance(QString::number(bar.index)));
+    const auto labels = chartLabels(chartWidth, m_chartBars, textWidths, metrics.height());
+    for (std::size_t k = 0; k < m_chartBars.size(); ++k) {
+        const ChartBar& bar = m_chartBars[k];
         const QColor colour = toColor(bar.colour);
         if (bar.bottom > bar.top) {
             painter.setPen(Qt::blue);
             painter.setBrush(colour);
             painter.drawRect(0, bar.top, chartWidth - 1, bar.bottom - bar.top - 1);
         }
-        const QString label = QString::number(bar.index);
-        const QSize size(metrics.horizontalAdvance(label), metrics.height());
-        const LabelPos pos = labelPosition(chartWidth, bar, size.width(), size.height());
-        const QRect box(QPoint(pos.x, pos.y), size);
+        // A label left out, where it would overprint the one below, is in the bar's tooltip.
+        if (!labels[k])
+            continue;
+        const QRect box(QPoint(labels[k]->x, labels[k]->y), QSize(textWidths[k], metrics.height()));
         painter.fillRect(box, colour);
         painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, label);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::number(bar.index));
     }
     painter.end();
     Obsazeni->setPixmap(QPixmap::fromImage(image));
@@ -308,25 +397,30 @@ QString TShow::droppedFile(const QMimeData* data) const {
     return urls.constFirst().toLocalFile();
 }
 
+// A dropped file is only read: the drop is a copy, never a move, after which the program the
+// file came from might delete it. A drag that offers no copy is refused.
+bool TShow::takeAsCopy(QDropEvent* event) const {
+    if (!(event->possibleActions() & Qt::CopyAction) || droppedFile(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 void TShow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    takeAsCopy(event);
 }
 
 void TShow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    takeAsCopy(event);
 }
 
 void TShow::dropEvent(QDropEvent* event) {
-    const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty()) {
-        event->ignore();
+    if (!takeAsCopy(event))
         return;
-    }
-    event->acceptProposedAction();
+    const QString path = droppedFile(event->mimeData());
     // Loaded once the drop has returned, so that the program the file came from is not kept
     // waiting for the load and its warning box; by then a search may have begun.
     QMetaObject::invokeMethod(
@@ -354,6 +448,7 @@ bool TShow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TShow::abandonSearch() {
+    m_progressTimer.stop();
     if (!m_worker)
         return;
     // Stop the search and let its hand-off return at once; the worker may be blocked on it

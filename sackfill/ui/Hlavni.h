@@ -6,6 +6,7 @@
 #include "rekurze.h"
 #include "search/solve.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
@@ -57,6 +58,7 @@ class TShow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // A drop of one local file loads it, as if it had been chosen with Open.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -72,12 +74,21 @@ class TShow : public QMainWindow {
     };
 
     void drawChart(const Problem& problem, const SearchResult& result);
+    // Panel 4 with its text, as wide as the text needs, never narrower than its own width.
+    void showItemCount(const QString& text);
+    // The elapsed time, the best price so far and the proven bound of the running search in
+    // the tooltip of panel 0 and the status tip of Stop; refreshed a few times a second.
+    void showProgress();
+    // Moves the window onto its screen where its frame reaches past the screen's edges.
+    void keepOnScreen();
     // Takes the outcome of the load whose reader has ended.
     void loadFinished();
     // Abandons a load still reading its file, and waits for its reader (moments).
     void abandonLoad();
     // The file a drop of data would load: one local file, while Open is enabled; else empty.
     QString droppedFile(const QMimeData* data) const;
+    // Accepts a drag or drop of such a file as a copy; refuses others. Whether it accepted.
+    bool takeAsCopy(QDropEvent* event) const;
     // Ends a running search without showing its result, and waits for its thread.
     void abandonSearch();
 
@@ -94,6 +105,9 @@ class TShow : public QMainWindow {
     std::shared_ptr<PendingLoad> m_load;
     std::uint64_t m_loadRun = 0;
     QTimer m_slowLoad;
+    // The refresh of the search's progress, and the time since it started.
+    QTimer m_progressTimer;
+    QElapsedTimer m_searchClock;
 
     // What the chart shows, for its tooltips.
     TSeznam m_chartItems;

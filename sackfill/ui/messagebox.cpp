@@ -10,16 +10,28 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 // Qt breaks lines as Unicode says, and Unicode keeps "1,2,3" together as one number; a zero
 // width space after each comma lets a long list wrap there.
 constexpr QChar breakAfterComma(0x200B);
+
+// The text with each of its line ends (CR, LF or CR LF) as the platform writes them.
+QString withPlatformLineEnds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+#ifdef Q_OS_WIN
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+#endif
+    return text;
+}
 
 // Read-only text whose copies leave out the inserted break marks and keep the line ends of the
 // original text (the document holds paragraph separators instead).
@@ -49,7 +61,7 @@ class TMessageText : public QTextEdit {
         const int start = original(textCursor().selectionStart());
         const int end = original(textCursor().selectionEnd());
         auto* data = new QMimeData;
-        data->setText(m_text.mid(start, end - start));
+        data->setText(withPlatformLineEnds(m_text.mid(start, end - start)));
         return data;
     }
 
@@ -103,9 +115,14 @@ TMessageBox::TMessageBox(QStyle::StandardPixmap icon, const QString& title, cons
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]"))))
         longestLine = std::max(longestLine, m_view->fontMetrics().horizontalAdvance(line) + 1);
     const int textWidth = std::min(longestLine, available.width() / 2);
-    QTextDocument* document = m_view->document();
-    document->setTextWidth(textWidth);
-    const int textHeight = static_cast<int>(std::ceil(document->size().height()));
+    // Measured on a copy of the document: the view lays out its own at the width it has now,
+    // which is not yet the one it gets.
+    const std::unique_ptr<QTextDocument> measured(m_view->document()->clone());
+    measured->setDefaultFont(m_view->font());
+    measured->setDefaultTextOption(m_view->document()->defaultTextOption());
+    measured->setDocumentMargin(0);
+    measured->setTextWidth(textWidth);
+    const int textHeight = static_cast<int>(std::ceil(measured->size().height()));
     m_view->setFixedSize(textWidth, textHeight);
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const int excess = sizeHint().height() - (available.height() - 2 * titleBar);

@@ -6,9 +6,10 @@
 class QTextEdit;
 
 // A modal message box (icon, title, text, one OK button) that shows its whole text however
-// long: a line wraps after its commas within a box at most half the screen wide, and a text
-// taller than the screen allows scrolls. CR and LF end lines. The text can be selected, and
-// copying gives exactly the characters selected of the text as it was given.
+// long: a line wraps after its commas within a box at most half the screen wide, the box is as
+// tall as the text, and only a text taller than the screen allows scrolls. CR and LF end lines.
+// The text can be selected, and copying gives exactly the characters selected of the text as it
+// was given, with the platform's line ends (LF on Linux).
 class TMessageBox : public QDialog {
     Q_OBJECT
   public:

@@ -12,7 +12,7 @@ void TRekurze::run() {
     SearchOutcome outcome{m_problem, std::nullopt};
     // An exception must not leave the thread: it would end the program with the window.
     try {
-        outcome.result = m_solver(m_problem, StopRequested);
+        outcome.result = m_solver(m_problem, StopRequested, &Progress);
     } catch (const std::exception&) {
     }
     QMetaObject::invokeMethod(

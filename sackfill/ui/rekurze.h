@@ -16,8 +16,10 @@ struct SearchOutcome {
     std::optional<SearchResult> result;
 };
 
-// The function that searches; Solve, except where tests put another in its place.
-using Solver = SearchResult (*)(const Problem& problem, const std::atomic<bool>& stopRequested);
+// The function that searches, reporting its progress as it goes; Solve, except where tests put
+// another in its place.
+using Solver = SearchResult (*)(const Problem& problem, const std::atomic<bool>& stopRequested,
+                                SearchProgress* progress);
 
 // The search worker: runs one search on a thread of its own, then hands the outcome to the GUI
 // thread and waits until the hand-off has returned. Its owner must not destroy it before its
@@ -33,6 +35,8 @@ class TRekurze : public QThread {
 
     // Set by the GUI thread to end the search early with the best found so far.
     std::atomic<bool> StopRequested{false};
+    // Written by the search, read by the GUI thread for its display of the progress.
+    SearchProgress Progress;
 
   protected:
     void run() override;

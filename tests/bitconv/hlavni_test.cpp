@@ -147,7 +147,8 @@ class TstMain : public QObject {
     }
 
     // Words of 40, 5000 and 100,000 digits and the longest taken: each result whole in its
-    // label's value and tooltip, shown elided within its room.
+    // label's value, shown elided within its room; its tooltip holds it whole where it fits on
+    // the screen, else its first and last digits and their number.
     void longWords_data() {
         QTest::addColumn<int>("length");
         QTest::newRow("40") << 40;
@@ -171,7 +172,7 @@ class TstMain : public QObject {
             const bool fits =
                 label->fontMetrics().horizontalAdvance(value) <= label->contentsRect().width();
             QCOMPARE(label->isElided(), !fits);
-            QCOMPARE(label->toolTip(), fits ? QString() : value);
+            QCOMPARE(label->toolTip().isEmpty(), fits);
             if (!fits) {
                 QVERIFY(label->text().endsWith(QChar(0x2026)));
                 QVERIFY(value.startsWith(label->text().chopped(1)));
@@ -183,13 +184,33 @@ class TstMain : public QObject {
                 QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
                 QCoreApplication::sendEvent(label, &help);
                 QTRY_VERIFY(QToolTip::isVisible());
-                QCOMPARE(QToolTip::text().remove(QLatin1Char('\n')), value);
+                const QString shown = QToolTip::text();
+                QCOMPARE(shown, label->toolTip());
+                const QStringList rows = shown.split(QLatin1Char('\n'));
+                if (rows.constLast().startsWith(QStringLiteral("Číslic: "))) {
+                    // The first row's digits, "…", the last row's digits, the count.
+                    QCOMPARE(rows.size(), 3);
+                    QCOMPARE(rows.constLast(),
+                             QStringLiteral("Číslic: ") + QLocale().toString(value.size()));
+                    QVERIFY(rows[0].endsWith(QChar(0x2026)));
+                    QVERIFY(value.startsWith(rows[0].chopped(1)));
+                    QVERIFY(rows[1].startsWith(QChar(0x2026)));
+                    QVERIFY(value.endsWith(rows[1].mid(1)));
+                    QCOMPARE(rows[0].size(), rows[1].size());
+                    QVERIFY(rows[0].size() > 20);
+                } else {
+                    QCOMPARE(rows.join(QString()), value);
+                }
+                qInfo("%s: %lld digits, a tip of %lld rows", name,
+                      static_cast<long long>(value.size()), static_cast<long long>(rows.size()));
                 const QWidget* tip = nullptr;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->inherits("QTipLabel") && w->isVisible())
                         tip = w;
                 QVERIFY(tip);
                 QVERIFY(tip->width() <= label->screen()->availableGeometry().width());
+                QVERIFY(tip->height() <= label->screen()->availableGeometry().height() / 2 +
+                                             tip->fontMetrics().lineSpacing() * 2);
                 QToolTip::hideText();
             }
         }
@@ -231,6 +252,33 @@ class TstMain : public QObject {
         binarni->setSelection(2, 5);
         QTest::keyClick(binarni, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected.binary.mid(2, 5));
+    }
+
+    // Tab reaches a result once there is one and selects it all; Ctrl+C copies the value.
+    void resultsTakeFocusWithTab() {
+        auto* countButton = window->findChild<QPushButton*>(QStringLiteral("count"));
+        gray()->setFocus();
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(countButton->hasFocus());
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(gray()->hasFocus()); // no result yet: nothing to copy
+
+        const QString word = randomWord(300, 5);
+        const Expected expected = convert(word);
+        count(word);
+        gray()->setFocus();
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(result("binarni")->hasFocus());
+        QVERIFY(result("binarni")->hasSelectedText());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected.binary);
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(result("poradi")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected.order);
+        QTest::keyClick(window.get(), Qt::Key_Backtab);
+        QVERIFY(result("binarni")->hasFocus());
     }
 
     // The real warning box, answered once it is up: the windows' font, the type's title and

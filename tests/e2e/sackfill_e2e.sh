@@ -42,13 +42,13 @@ solve_example() {
     echo "$1: panel 2 reads $price"
     [ "$price" = "70${2}000" ] || fail "$1: panel 2 reads '$price', not '70${2}000'"
 
-    # Click into the box's text, select all of it and copy it.
+    # Click into the box's text, select all of it and copy it: its lines end in LF.
     focus "$box"
     xdotool mousemove --window "$box" 60 20 click 1
     xdotool key ctrl+a ctrl+c
     sleep 0.2
     copied=$(xclip -selection clipboard -o | od -An -c | tr -s ' \n' ' ')
-    wanted=$(printf 'Hotovo\rPředměty: 1,2,\rCena: 70' | od -An -c | tr -s ' \n' ' ')
+    wanted=$(printf 'Hotovo\nPředměty: 1,2,\nCena: 70' | od -An -c | tr -s ' \n' ' ')
     [ "$copied" = "$wanted" ] || fail "$1: the summary copies as '$copied', not '$wanted'"
     echo "$1: the summary copies as $copied"
 

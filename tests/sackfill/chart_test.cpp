@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 Problem problemOf(std::vector<TItem> items, double minRatio, double maxRatio) {
@@ -54,6 +57,63 @@ TEST(Chart, FullCapacityReachesTheTop) {
     const auto bars = chartBars(p, {0, 1, 2}, 4, 400);
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars.back().top, 0);
+}
+
+// Heights rounded by themselves, until the stack drifts two rows from the running total.
+TEST(Chart, ThinItemsFollowTheRunningTotal) {
+    const Problem p = problemOf(std::vector<TItem>(10, {4, 1}), 0.25, 0.25);
+    const auto bars = chartBars(p, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 100, 10); // 0.4 rows each
+    std::vector<int> tops;
+    for (const auto& bar : bars)
+        tops.push_back(bar.top);
+    EXPECT_EQ(tops, (std::vector<int>{10, 10, 10, 10, 8, 8, 8, 8, 8, 6}));
+}
+
+// 2000 items of weights 1 to 100 filling the capacity: most are under half a row.
+TEST(Chart, ManyItemsStackToTheirShare) {
+    std::mt19937 random(2025);
+    std::uniform_int_distribution<int> number(1, 100);
+    std::vector<TItem> items;
+    TBatoh all;
+    double capacity = 0;
+    for (int i = 0; i < 2000; ++i) {
+        items.push_back({double(number(random)), double(number(random))});
+        capacity += items.back().Weight;
+        all.push_back(static_cast<std::uint16_t>(i));
+    }
+    const Problem p = problemOf(items, 0.01, 100);
+    const auto bars = chartBars(p, all, capacity, 415);
+    double used = 0;
+    int bottom = 415;
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        SCOPED_TRACE(k);
+        used += items[k].Weight;
+        EXPECT_EQ(bars[k].bottom, bottom); // no gap between the bars
+        EXPECT_LT(std::fabs(bars[k].top - (415 - used / capacity * 415)), 2);
+        bottom = bars[k].top;
+    }
+    EXPECT_LE(bottom, 1); // under the outline
+}
+
+TEST(Chart, LabelsThatWouldOverprintAreLeftOut) {
+    // Bars of 5 rows, labels 13 rows tall: the first, then each one clear of the last drawn.
+    std::vector<ChartBar> bars;
+    for (int k = 0; k < 12; ++k)
+        bars.push_back({k, 410 - 5 * k, 415 - 5 * k, {}});
+    const auto labels = chartLabels(318, bars, std::vector<int>(12, 7), 13);
+    std::vector<int> drawn;
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        if (labels[k])
+            drawn.push_back(static_cast<int>(k));
+    // Centres 5 rows apart: the next clear one is three bars on.
+    EXPECT_EQ(drawn, (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(labels[3]->y, roundEven((395 + 400) / 2.0) - 6);
+
+    // Tall bars keep every label.
+    const Problem p = problemOf({{5, 10}, {4, 40}, {6, 30}}, 2, 10);
+    const auto tall = chartBars(p, {1, 2}, 10.5, 415);
+    for (const auto& label : chartLabels(318, tall, {7, 7}, 13))
+        EXPECT_TRUE(label.has_value());
 }
 
 TEST(Chart, OddWeightsAndCapacitiesStayOnTheSurface) {

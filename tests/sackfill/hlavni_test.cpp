@@ -30,6 +30,7 @@
 #include <clocale>
 #include <functional>
 #include <new>
+#include <random>
 
 namespace {
 
@@ -57,6 +58,21 @@ const QString example = QStringLiteral(EXAMPLES "/priklad.txt");
 const QString exampleSummary = QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70");
 // A negative weight leaves only the full enumeration, which runs for hours on 40 items.
 const QString longSearch = QStringLiteral(TESTDATA "/long-search.txt");
+
+// 2000 items of weights and prices 1 to 100 drawn from a seeded generator, the capacity half
+// their total weight: most chosen items are under half a row of the chart.
+QByteArray twoThousandItems() {
+    std::mt19937 random(2025);
+    std::uniform_int_distribution<int> number(1, 100);
+    QByteArray pairs;
+    long total = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int weight = number(random);
+        total += weight;
+        pairs += ' ' + QByteArray::number(weight) + ' ' + QByteArray::number(number(random));
+    }
+    return "2000 " + QByteArray::number(total / 2) + pairs;
+}
 
 // A number text written with "." in the user's locale (the one the test runs under).
 QString local(const char* text) {
@@ -513,7 +529,7 @@ class TstHlavni : public QObject {
 
         view->selectAll();
         view->copy();
-        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(text).replace(u'\r', u'\n'));
 
         // A short summary keeps its three lines as they are, with nothing to scroll.
         const QString example = local("Hotovo\rPředměty: 1,2,\rCena: 1234.5678");
@@ -525,7 +541,7 @@ class TstHlavni : public QObject {
         QCOMPARE(small.textView()->verticalScrollBar()->maximum(), 0);
         small.textView()->selectAll();
         small.textView()->copy();
-        QCOMPARE(QGuiApplication::clipboard()->text(), example);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(example).replace(u'\r', u'\n'));
     }
 
     // Menus, boxes and the file dialog use the window's font; Qt's own texts speak the
@@ -610,9 +626,8 @@ class TstHlavni : public QObject {
         open(example);
         runSearch();
         const QImage before = chart();
-        show->setSolver([](const Problem&, const std::atomic<bool>&) -> SearchResult {
-            throw std::bad_alloc();
-        });
+        show->setSolver([](const Problem&, const std::atomic<bool>&,
+                           SearchProgress*) -> SearchResult { throw std::bad_alloc(); });
         show->StartClick();
         QTRY_COMPARE(dialogs->warnings.size(), 1);
         QCOMPARE(dialogs->warnings.last(), QString::fromUtf8(searchFailedText));
@@ -670,6 +685,240 @@ class TstHlavni : public QObject {
         }
         qInfo("1000 loads in %lld ms", static_cast<long long>(timer.elapsed()));
         QCOMPARE(dialogs->warnings.size(), 500);
+    }
+
+    // The 2000-item problem: the whole count in panel 4, which alone grows; a chart whose stack
+    // fills the capacity without a white row.
+    void largeSelection() {
+        openProblem(twoThousandItems());
+        runSearch();
+        const QString list = dialogs->informations.constLast().section(QLatin1Char('\r'), 1, 1);
+        const QString count = QString::number(list.count(QLatin1Char(',')));
+        qInfo("%s items chosen", qPrintable(count));
+        QCOMPARE(count.size(), 4);
+        QCOMPARE(panel(4)->text(), count);
+        QVERIFY(panel(4)->fontMetrics().horizontalAdvance(count) <=
+                panel(4)->contentsRect().width() - panel(4)->indent());
+        const int widths[] = {50, 33, 70, 55, 0, 26, 50};
+        for (int i : {0, 1, 2, 3, 5, 6})
+            QCOMPARE(panel(i)->width(), widths[i]);
+        QCOMPARE(panel(5)->x(), panel(4)->x() + panel(4)->width());
+
+        // The capacity is filled: the tooltip above the stack, if any, says nothing is left.
+        const QImage image = chart();
+        int top = 0;
+        while (top < 415 && QColor(image.pixel(10, top)) != QColor(Qt::blue))
+            ++top;
+        QVERIFY2(top <= 1, qPrintable(QString::number(top)));
+        if (top == 1)
+            QCOMPARE(tipAt(0), QStringLiteral("Volná kapacita: 0"));
+        for (int y = top; y < 415; ++y)
+            QVERIFY2(QColor(image.pixel(10, y)) != QColor(Qt::white),
+                     qPrintable(QString::number(y)));
+
+        // A smaller count gives the panel its own width back.
+        open(example);
+        runSearch();
+        QCOMPARE(panel(4)->width(), 20);
+    }
+
+    void itemCountShowsWhole_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("1276") << 1276;
+        QTest::newRow("7079") << 7079;
+    }
+
+    // Items of weight and price 1 that fill the capacity: all are chosen, and panel 4 shows
+    // every digit of their number, the panels after it moved along.
+    void itemCountShowsWhole() {
+        QFETCH(int, items);
+        QByteArray problem = QByteArray::number(items) + ' ' + QByteArray::number(items);
+        for (int i = 0; i < items; ++i)
+            problem += " 1 1";
+        openProblem(problem);
+        runSearch();
+        QCOMPARE(panel(4)->text(), QString::number(items));
+        QVERIFY(panel(4)->fontMetrics().horizontalAdvance(panel(4)->text()) <=
+                panel(4)->contentsRect().width() - panel(4)->indent());
+        QCOMPARE(panel(5)->x(), panel(4)->x() + panel(4)->width());
+        QVERIFY(panel(6)->geometry().right() < show->width());
+    }
+
+    void examplesKeepTheirCharts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<int>>("tops");
+        // Each item's height rounded by itself, the items stacked in the order of the selection.
+        QTest::newRow("priklad") << QStringLiteral("priklad.txt") << QList<int>{257, 20};
+        QTest::newRow("dvacetdva")
+            << QStringLiteral("dvacetdva.txt")
+            << QList<int>{396, 387, 373, 338, 316, 249, 204, 193, 185, 155, 132, 115, 62, 1};
+        QTest::newRow("ctyricet") << QStringLiteral("ctyricet.txt")
+                                  << QList<int>{391, 378, 342, 335, 316, 314, 311, 300, 262, 259,
+                                                253, 226, 209, 197, 189, 180, 163, 147, 138, 127,
+                                                104, 100, 68,  67,  42,  32,  7,   2};
+        QTest::newRow("realny") << QStringLiteral("realny.txt")
+                                << QList<int>{326, 320, 267, 163, 133, 100, 85, 67, 3};
+    }
+
+    // Left of the labels, a column of the chart: the blue outlines of the bars and their
+    // colours between, white above the stack, in the rows they have always had.
+    void examplesKeepTheirCharts() {
+        QFETCH(QString, file);
+        QFETCH(QList<int>, tops);
+        open(QStringLiteral(EXAMPLES "/") + file);
+        runSearch();
+        const QImage image = chart();
+        QCOMPARE(image.size(), QSize(318, 415));
+        // The outlines: the top and bottom rows of each bar.
+        QList<int> expected;
+        for (qsizetype k = 0; k < tops.size(); ++k) {
+            const int bottom = k == 0 ? 415 : tops[k - 1];
+            if (bottom > tops[k])
+                expected << tops[k] << bottom - 1;
+        }
+        std::ranges::sort(expected);
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        QList<int> outlines;
+        for (int y = 0; y < 415; ++y) {
+            const QColor colour(image.pixel(10, y));
+            if (colour == QColor(Qt::blue))
+                outlines << y;
+            else if (y > 0 && y < tops.constLast())
+                QCOMPARE(colour, QColor(Qt::white));
+        }
+        QCOMPARE(outlines, expected);
+    }
+
+    // A drop is a copy even where the drag proposes a move (Shift): the file is only read.
+    void dropIsACopy() {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(example)});
+        const QPoint at(159, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::ShiftModifier);
+        QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+        QCoreApplication::sendEvent(show.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::ShiftModifier);
+        QCoreApplication::sendEvent(show.get(), &dropped);
+        QVERIFY(dropped.isAccepted());
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        QTRY_COMPARE(show->problem().Items->size(), std::size_t{3});
+
+        // A drag that offers a move only is refused.
+        QDragEnterEvent moveOnly(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(show.get(), &moveOnly);
+        QVERIFY(!moveOnly.isAccepted());
+    }
+
+    void summaryBoxFitsItsText_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("example") << 2;
+        QTest::newRow("nine lines") << 150;
+        QTest::newRow("beyond the screen") << 2000;
+    }
+
+    // As tall as its text, give or take a line; scrolling only where the screen is too small.
+    void summaryBoxFitsItsText() {
+        QFETCH(int, items);
+        QString text = QStringLiteral("Hotovo\rPředměty: ");
+        for (int i = 0; i < items; ++i)
+            text += QString::number(i * 7) + QLatin1Char(',');
+        text += QStringLiteral("\rCena: 70");
+        TMessageBox box(QStyle::SP_MessageBoxInformation, QStringLiteral("Information"), text,
+                        show.get());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextEdit* view = box.textView();
+        const int textHeight = qCeil(view->document()->size().height());
+        const int line = view->fontMetrics().lineSpacing();
+        const QRect available = box.screen()->availableGeometry();
+        qInfo("box %dx%d, text %d high, screen %d high", box.width(), box.height(), textHeight,
+              available.height());
+        QVERIFY(available.contains(box.frameGeometry()));
+        if (view->verticalScrollBar()->maximum() == 0) {
+            QVERIFY(qAbs(view->viewport()->height() - textHeight) <= line);
+        } else {
+            // Scrolling: the text is taller than the screen leaves for it.
+            QVERIFY(textHeight > available.height() - box.height() + view->height());
+            QVERIFY(view->verticalScrollBar()->maximum() + view->viewport()->height() >=
+                    textHeight);
+        }
+        QCOMPARE(items == 2000, view->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The figures of a long search reach panel 0's tooltip and Stop's status tip while it
+    // runs, and stop changing once its result is shown.
+    void progressOfALongSearch_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("bounded");
+        // A negative weight: the enumeration, which knows no bound.
+        QTest::newRow("enumeration") << longSearch << false;
+        // The branch and bound, which has proven a bound before it searches.
+        QTest::newRow("branch and bound") << QStringLiteral(TESTDATA "/hard-real.txt") << true;
+    }
+
+    void progressOfALongSearch() {
+        QFETCH(QString, file);
+        QFETCH(bool, bounded);
+        open(file);
+        QVERIFY(panel(0)->toolTip().isEmpty());
+        show->StartClick();
+        const QString best = QStringLiteral("Nejlepší cena zatím: ");
+        QTRY_VERIFY(panel(0)->toolTip().contains(best) &&
+                    !panel(0)->toolTip().contains(best + QLatin1Char('0')));
+        const QString first = panel(0)->toolTip();
+        QCOMPARE(panel(0)->text(), QStringLiteral("Počítám"));
+        QVERIFY2(first.startsWith(QStringLiteral("Čas: ")), qPrintable(first));
+        QCOMPARE(first.contains(QStringLiteral("\nHorní mez: ")), bounded);
+        QCOMPARE(first.contains(QStringLiteral("\nOdstup: ")), bounded);
+        QCOMPARE(action("Stop")->statusTip(), QString(first).replace(u'\n', QStringLiteral(", ")));
+        // The elapsed time moves on.
+        QTRY_VERIFY_WITH_TIMEOUT(panel(0)->toolTip() != first, 3000);
+        const QString tip = panel(0)->toolTip();
+        qInfo("%s", qPrintable(QString(tip).replace(u'\n', QStringLiteral("; "))));
+        if (bounded) {
+            const QRegularExpression gap(QStringLiteral("\nOdstup: (< )?\\d+") +
+                                         QRegularExpression::escape(QLocale().decimalPoint()) +
+                                         QStringLiteral("\\d\\d %$"));
+            QVERIFY2(gap.match(tip).hasMatch(), qPrintable(tip));
+        }
+
+        show->stopit();
+        QTRY_COMPARE(states(), QStringLiteral("110"));
+        const QString last = panel(0)->toolTip();
+        QVERIFY(last.contains(best));
+        QTest::qWait(600);
+        QCOMPARE(panel(0)->toolTip(), last);
+        QVERIFY(action("Stop")->statusTip().isEmpty());
+    }
+
+    // At (196, 66) where the window fits there; else moved so that it is on the screen. Run
+    // at twice the scale too, where the screen is too small for it, and the chart is drawn at
+    // the screen's pixels.
+    void placedOnTheScreen() {
+        const QRect available = show->screen()->availableGeometry();
+        const QRect frame = show->frameGeometry();
+        const QRect wanted(QPoint(196, 66), frame.size());
+        qInfo("screen %dx%d at ratio %g, window frame %dx%d at %d,%d", available.width(),
+              available.height(), show->devicePixelRatioF(), frame.width(), frame.height(),
+              frame.x(), frame.y());
+        if (available.contains(wanted)) {
+            QCOMPARE(show->pos(), QPoint(196, 66));
+        } else {
+            QTRY_VERIFY(available.contains(show->frameGeometry().topLeft()));
+            if (frame.width() <= available.width() && frame.height() <= available.height())
+                QTRY_VERIFY(available.contains(show->frameGeometry()));
+        }
+
+        open(example);
+        runSearch();
+        const QPixmap pixmap = show->findChild<QLabel*>(QStringLiteral("Obsazeni"))->pixmap();
+        QCOMPARE(pixmap.devicePixelRatio(), show->devicePixelRatioF());
+        QCOMPARE(pixmap.size(), QSize(318, 415) * show->devicePixelRatioF());
     }
 
     void closeDuringASearch() {

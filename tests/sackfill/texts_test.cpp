@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <limits>
 #include <locale>
 #include <string>
 #include <vector>
@@ -92,6 +93,35 @@ TEST_P(TextsInLocale, WorkedExample) {
     const SearchResult many{{0, 9, 10, 999, 65535}, 1234567.8, 0};
     EXPECT_EQ(summaryText(many, ","), "Hotovo\rPředměty: 0,9,10,999,65535,\rCena: 1234567,8");
     EXPECT_EQ(itemCountText(many), "5");
+}
+
+TEST_P(TextsInLocale, Progress) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double best, bound;
+        const char* text; // "." locale
+    };
+    const std::vector<Case> cases = {
+        {1234.5, nan, "Nejlepší cena zatím: 1234.5"},
+        {0, std::numeric_limits<double>::infinity(), "Nejlepší cena zatím: 0"},
+        {950, 1000, "Nejlepší cena zatím: 950\nHorní mez: 1000\nOdstup: 5.00 %"},
+        {2, 3, "Nejlepší cena zatím: 2\nHorní mez: 3\nOdstup: 33.33 %"},
+        {70, 70, "Nejlepší cena zatím: 70\nHorní mez: 70\nOdstup: 0.00 %"},
+        {0, 12.5, "Nejlepší cena zatím: 0\nHorní mez: 12.5\nOdstup: 100.00 %"},
+        {999.99, 1000, "Nejlepší cena zatím: 999.99\nHorní mez: 1000\nOdstup: < 0.01 %"},
+        {999.9, 1000, "Nejlepší cena zatím: 999.9\nHorní mez: 1000\nOdstup: 0.01 %"},
+        {0, 0, "Nejlepší cena zatím: 0\nHorní mez: 0\nOdstup: 0.00 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(progressText(c.best, c.bound, "."), c.text);
+        EXPECT_EQ(progressText(c.best, c.bound, ","), withComma(c.text));
+    }
+    EXPECT_EQ(clockText(0.4), "0:00:00");
+    EXPECT_EQ(clockText(59.9), "0:00:59");
+    EXPECT_EQ(clockText(3723), "1:02:03");
+    EXPECT_EQ(clockText(100 * 3600 + 60), "100:01:00");
+    EXPECT_EQ(clockText(nan), "0:00:00");
 }
 
 // C, then a comma locale of each kind the users have.

@@ -165,6 +165,11 @@ bool BranchAndBound::run(std::uint64_t nodeBudget) {
     if (!m_reduced && !reduce())
         return false;
     rebuildTree(0);
+    // For a display of the progress: the best price known so far, and a bound on every price.
+    reportBest(m_limits.progress, std::max(m_start.BestPrice, m_result.BestPrice));
+    reportBound(m_limits.progress,
+                m_optimumKnown ? m_reachable
+                               : safeBound(0, 0, m_n, m_forcedWeightFrom[0], m_forcedPriceFrom[0]));
 
     struct Level {
         double weight;
@@ -189,6 +194,7 @@ bool BranchAndBound::run(std::uint64_t nodeBudget) {
             if (i == m_n || !(level.weight + m_lightestFrom[i] <= m_capacity)) {
                 if (level.price > m_result.BestPrice) {
                     m_result.BestPrice = level.price;
+                    reportBest(m_limits.progress, level.price);
                     m_result.Selection = indicesOf(taken);
                     m_result.Selection.erase(
                         std::lower_bound(m_result.Selection.begin(), m_result.Selection.end(), i),

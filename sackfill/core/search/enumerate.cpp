@@ -5,19 +5,28 @@
 
 #include <gmpxx.h>
 
+#include <cmath>
 #include <utility>
 
 namespace search {
 
 namespace {
 
+double asDouble(double value) {
+    return value;
+}
+double asDouble(const mpz_class& value) {
+    return value.get_d();
+}
+
 // The plain enumeration of every fitting combination, for any problem, in any kind of number:
 // doubles, or exact whole numbers. Returns the winning selection; bestPrice, which starts at 0,
-// becomes its price. An explicit stack keeps 65535 levels off the thread's stack.
+// becomes its price. An explicit stack keeps 65535 levels off the thread's stack. Each better
+// price is reported to progress, where given.
 template <typename Number>
 TBatoh enumerateIn(const std::vector<Number>& weights, const std::vector<Number>& prices,
                    const Number& capacity, const std::atomic<bool>& stopRequested,
-                   Number& bestPrice) {
+                   Number& bestPrice, SearchProgress* progress) {
     struct Frame {
         std::size_t index;
         Number weight;
@@ -52,6 +61,7 @@ TBatoh enumerateIn(const std::vector<Number>& weights, const std::vector<Number>
         }
         if (path.size() > 1 && top.price > bestPrice) {
             bestPrice = top.price;
+            reportBest(progress, asDouble(bestPrice));
             best.resize(path.size() - 1);
             for (std::size_t d = 1; d < path.size(); ++d)
                 best[d - 1] = static_cast<std::uint16_t>(path[d].index);
@@ -64,7 +74,7 @@ TBatoh enumerateIn(const std::vector<Number>& weights, const std::vector<Number>
 } // namespace
 
 SearchResult enumerate(const std::vector<TItem>& items, double capacity,
-                       const std::atomic<bool>& stopRequested) {
+                       const std::atomic<bool>& stopRequested, SearchProgress* progress) {
     std::vector<double> weights;
     std::vector<double> prices;
     for (const TItem& item : items) {
@@ -72,12 +82,16 @@ SearchResult enumerate(const std::vector<TItem>& items, double capacity,
         prices.push_back(item.Price);
     }
     SearchResult result;
-    result.Selection = enumerateIn(weights, prices, capacity, stopRequested, result.BestPrice);
+    result.Selection =
+        enumerateIn(weights, prices, capacity, stopRequested, result.BestPrice, progress);
     return result;
 }
 
-SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested) {
+SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested,
+                              SearchProgress* progress) {
     const long long decimals = decimalsNeeded(numbers);
+    if (progress)
+        progress->scale.store(std::pow(10.0, double(decimals)), std::memory_order_relaxed);
     std::vector<mpz_class> weights;
     std::vector<mpz_class> prices;
     for (std::size_t i = 0; i < numbers.weights.size(); ++i) {
@@ -87,7 +101,7 @@ SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<boo
     mpz_class bestPrice = 0;
     SearchResult result;
     result.Selection = enumerateIn(weights, prices, scaledExactly(numbers.capacity, decimals),
-                                   stopRequested, bestPrice);
+                                   stopRequested, bestPrice, progress);
     result.BestPrice = roundedDecimal(bestPrice.get_str(), decimals);
     return result;
 }

@@ -14,12 +14,14 @@
 namespace search {
 
 // The enumeration in doubles, every sum rounded as it goes in item order.
+// Reports the best price so far in progress, where given.
 SearchResult enumerate(const std::vector<TItem>& items, double capacity,
-                       const std::atomic<bool>& stopRequested);
+                       const std::atomic<bool>& stopRequested, SearchProgress* progress = nullptr);
 
 // The plain enumeration in exact whole numbers of any size, for problems whose numbers have
 // too many digits, or too far apart, for the whole numbers of a double. The price is the exact
 // total, rounded once.
-SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested);
+SearchResult enumerateExactly(const ExactNumbers& numbers, const std::atomic<bool>& stopRequested,
+                              SearchProgress* progress = nullptr);
 
 } // namespace search

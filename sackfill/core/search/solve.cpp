@@ -124,19 +124,19 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
                                 double capacity, const std::atomic<bool>& stopRequested,
                                 const SearchLimits& limits) {
     if (method == SearchMethod::Enumerate)
-        return enumerate(items, capacity, stopRequested);
+        return enumerate(items, capacity, stopRequested, limits.progress);
     if (!allWeightsPositiveAndFinite(items, capacity)) {
         // Negative weights: the running totals in item order, where their states suffice.
         if (exactInWholeNumbers(items) && std::isfinite(capacity))
             if (auto result =
                     runningTotals(items, capacity, stopRequested, limits.runningTotalStates))
                 return *result;
-        return enumerate(items, capacity, stopRequested);
+        return enumerate(items, capacity, stopRequested, limits.progress);
     }
     const auto table = tableFor(items, capacity, limits);
     if (method == SearchMethod::DynamicProgramming) {
         if (!table)
-            return enumerate(items, capacity, stopRequested);
+            return enumerate(items, capacity, stopRequested, limits.progress);
         if (auto result = dynamicProgramming(items, *table, stopRequested))
             return *result;
         return greedyStart(items, capacity, byDecreasingRatio(items));
@@ -190,6 +190,8 @@ double lowestEquivalentCapacity(const ScaledProblem& scaled) {
 // then the exact total of the chosen items, rounded once.
 SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
                          const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
+    if (limits.progress)
+        limits.progress->scale.store(std::pow(10.0, scaled.decimals), std::memory_order_relaxed);
     SearchResult result = solveWithoutTiming(method, scaled.items, lowestEquivalentCapacity(scaled),
                                              stopRequested, limits);
     std::int64_t total = 0;
@@ -210,7 +212,7 @@ SearchResult solveReduced(SearchMethod method, const ExactNumbers& numbers,
     if (auto result = runningTotalsExactly(numbers, limits.width == SearchLimits::Width::AnySize,
                                            stopRequested, limits.runningTotalStates))
         return *result;
-    return enumerateExactly(numbers, stopRequested);
+    return enumerateExactly(numbers, stopRequested, limits.progress);
 }
 
 // Takes out the items that never fit or never pay, solves the rest and names the chosen
@@ -220,7 +222,7 @@ SearchResult solveExactly(SearchMethod method, const ExactNumbers& numbers,
     if (method == SearchMethod::Enumerate) {
         if (const auto scaled = scaleToWholeNumbers(numbers))
             return solveScaled(method, *scaled, stopRequested, limits);
-        return enumerateExactly(numbers, stopRequested);
+        return enumerateExactly(numbers, stopRequested, limits.progress);
     }
     std::vector<char> keep(numbers.weights.size(), 1);
     if (limits.dropItemsThatNeverPay)
@@ -270,8 +272,14 @@ SearchResult Solve(const std::vector<TItem>& items, double capacity,
 }
 
 SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested) {
+    return Solve(problem, stopRequested, nullptr);
+}
+
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested,
+                   SearchProgress* progress) {
     const auto& items = *problem.Items;
-    const SearchLimits limits = SearchLimits::defaults(items.size());
+    SearchLimits limits = SearchLimits::defaults(items.size());
+    limits.progress = progress;
     if (problem.Exact)
         return SolveWith(SearchMethod::Auto, *problem.Exact, stopRequested, limits);
     return SolveWith(SearchMethod::Auto, items, problem.Capacity, stopRequested, limits);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "problem.h"
+#include "search/progress.h"
 #include "search_result.h"
 
 #include <atomic>
@@ -40,6 +41,9 @@ SearchResult Solve(const std::vector<TItem>& items, double capacity,
 
 // Solves a loaded problem with its numbers exactly as the file wrote them.
 SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested);
+// The same, reporting how far it has come in progress (which may be null) as it goes.
+SearchResult Solve(const Problem& problem, const std::atomic<bool>& stopRequested,
+                   SearchProgress* progress);
 
 // The ways Solve can search; all give the same result where they apply.
 enum class SearchMethod {
@@ -85,6 +89,8 @@ struct SearchLimits {
     bool abortOnMismatch = SACKFILL_ABORT_ON_MISMATCH;
     // Test support: changes the result before it is checked, to drive the path above.
     void (*tamper)(SearchResult&) = nullptr;
+    // Where the search reports its best price so far and a proven bound; none when null.
+    SearchProgress* progress = nullptr;
 
     // The limits Solve uses for a problem of n items.
     static SearchLimits defaults(std::size_t n);
