@@ -56,7 +56,7 @@ class FakeDialogs : public Dialogs {
 
 const QString example = QStringLiteral(EXAMPLES "/priklad.txt");
 const QString exampleSummary = QStringLiteral("Hotovo\rPředměty: 1,2,\rCena: 70");
-// A negative weight leaves only the full enumeration, which runs for hours on 40 items.
+// A subset sum that no selection fills and no bound shows unfillable: a search of minutes.
 const QString longSearch = QStringLiteral(TESTDATA "/long-search.txt");
 
 // 2000 items of weights and prices 1 to 100 drawn from a seeded generator, the capacity half
@@ -855,8 +855,9 @@ class TstHlavni : public QObject {
     void progressOfALongSearch_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("bounded");
-        // A negative weight: the enumeration, which knows no bound.
-        QTest::newRow("enumeration") << longSearch << false;
+        // Negative weights: the search over running totals, which knows no bound.
+        QTest::newRow("running totals")
+            << QStringLiteral(TESTDATA "/negative-weights-long-search.txt") << false;
         // The branch and bound, which has proven a bound before it searches.
         QTest::newRow("branch and bound") << QStringLiteral(TESTDATA "/hard-real.txt") << true;
     }

@@ -40,12 +40,13 @@ TEST(Progress, BoundsTheResult) {
 }
 
 // Searches that take minutes report while they run: the branch and bound a price and a bound
-// around the price it ends with when stopped; the enumeration of negative weights a price only.
+// around the price it ends with when stopped; the search over running totals of negative weights
+// a price only.
 TEST(Progress, ALongSearchReportsWhileItRuns) {
     for (const bool bounded : {true, false}) {
         SCOPED_TRACE(bounded);
-        const Problem problem =
-            loadProblem(bounded ? TESTDATA "/hard-real.txt" : TESTDATA "/long-search.txt");
+        const Problem problem = loadProblem(bounded ? TESTDATA "/hard-real.txt"
+                                                    : TESTDATA "/negative-weights-long-search.txt");
         std::atomic<bool> stop{false};
         SearchProgress progress;
         SearchResult result;

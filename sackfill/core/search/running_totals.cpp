@@ -31,6 +31,17 @@ bool ratioAbove(const Int& pa, const Int& wa, const Int& pb, const Int& wb) {
     return W(pa) * W(wb) > W(pb) * W(wa);
 }
 
+// A price as a double, for the progress display.
+double asDouble(std::int64_t v) {
+    return static_cast<double>(v);
+}
+double asDouble(const Int128& v) {
+    return static_cast<double>(v);
+}
+double asDouble(const mpz_class& v) {
+    return v.get_d();
+}
+
 template <typename Int> struct Outcome {
     TBatoh selection;
     Int price;
@@ -56,9 +67,9 @@ template <typename Int> class RunningTotals {
   public:
     RunningTotals(const std::vector<Int>& weights, const std::vector<Int>& prices,
                   const Int& capacity, const std::atomic<bool>& stopRequested,
-                  std::size_t stateLimit)
+                  std::size_t stateLimit, SearchProgress* progress)
         : m_weights(weights), m_prices(prices), m_capacity(capacity), m_stop(stopRequested),
-          m_stateLimit(stateLimit), m_n(weights.size()) {}
+          m_stateLimit(stateLimit), m_progress(progress), m_n(weights.size()) {}
 
     // The winning selection; after a stop, the best one held so far. Nothing when the states
     // would pass the limit.
@@ -66,6 +77,8 @@ template <typename Int> class RunningTotals {
         buildRelaxation();
         greedyStart();
         m_best = std::max(Int(1), m_greedy.price);
+        if (m_greedy.price > 0)
+            reportBest(m_progress, asDouble(m_greedy.price));
         std::vector<State> front{{Int(0), Int(0), 0, none}};
         std::vector<State> next;
         std::vector<std::uint32_t> renumber;
@@ -177,8 +190,10 @@ template <typename Int> class RunningTotals {
                 offer(t);
                 if (next.size() != before) {
                     m_nodes.push_back({s.node, static_cast<std::uint32_t>(i)});
-                    if (t.price > m_best)
+                    if (t.price > m_best) {
                         m_best = t.price;
+                        reportBest(m_progress, asDouble(m_best));
+                    }
                 }
             } else {
                 const State& s = front[a++];
@@ -298,6 +313,7 @@ template <typename Int> class RunningTotals {
     std::size_t m_stateLimit;
     bool m_stopped = false;
     Outcome<Int> m_greedy{{}, Int(0)}; // a selection that fits, empty where none is known
+    SearchProgress* m_progress;
     std::size_t m_n;
     Int m_best = 0; // the best price reached, at least 1: a price of 0 or less chooses nothing
     std::vector<Node> m_nodes;
@@ -313,14 +329,14 @@ template <typename Int> class RunningTotals {
 template <typename Int>
 std::optional<Outcome<Int>> solveIn(const std::vector<Int>& weights, const std::vector<Int>& prices,
                                     const Int& capacity, const std::atomic<bool>& stopRequested,
-                                    std::size_t stateLimit) {
+                                    std::size_t stateLimit, SearchProgress* progress) {
     // Every prefix weighs between minus and plus the total of the weights' magnitudes, so a
     // capacity beyond either end acts as that end.
     Int total = 0;
     for (const Int& w : weights)
         total += w < 0 ? Int(-w) : w;
     const Int room = capacity > total ? total : capacity < -total - 1 ? Int(-total - 1) : capacity;
-    return RunningTotals<Int>(weights, prices, room, stopRequested, stateLimit).run();
+    return RunningTotals<Int>(weights, prices, room, stopRequested, stateLimit, progress).run();
 }
 
 // The number of bits of a magnitude.
@@ -337,7 +353,7 @@ int bitsOf(Int128 v) {
 
 std::optional<SearchResult> runningTotals(const std::vector<TItem>& items, double capacity,
                                           const std::atomic<bool>& stopRequested,
-                                          std::size_t stateLimit) {
+                                          std::size_t stateLimit, SearchProgress* progress) {
     std::vector<std::int64_t> weights;
     std::vector<std::int64_t> prices;
     for (const TItem& item : items) {
@@ -347,7 +363,7 @@ std::optional<SearchResult> runningTotals(const std::vector<TItem>& items, doubl
     // Within 2^62 either way: solveIn clamps it to the total weight, which is below 2^53.
     const double room = std::clamp(std::floor(capacity), -0x1p62, 0x1p62);
     const auto outcome = solveIn<std::int64_t>(weights, prices, static_cast<std::int64_t>(room),
-                                               stopRequested, stateLimit);
+                                               stopRequested, stateLimit, progress);
     if (!outcome)
         return std::nullopt;
     SearchResult result;
@@ -358,7 +374,7 @@ std::optional<SearchResult> runningTotals(const std::vector<TItem>& items, doubl
 
 std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bool anySize,
                                                  const std::atomic<bool>& stopRequested,
-                                                 std::size_t stateLimit) {
+                                                 std::size_t stateLimit, SearchProgress* progress) {
     // The smallest power of ten that makes every weight and price whole.
     long long decimals = LLONG_MIN;
     for (const auto* list : {&numbers.weights, &numbers.prices})
@@ -367,6 +383,9 @@ std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bo
                 decimals = std::max(decimals, -d.exponent);
     if (decimals == LLONG_MIN)
         decimals = 0;
+    if (progress)
+        progress->scale.store(std::pow(10.0, static_cast<double>(decimals)),
+                              std::memory_order_relaxed);
     const std::size_t n = numbers.weights.size();
     SearchResult result;
     std::string price;
@@ -395,7 +414,7 @@ std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bo
             const Int128 capacity = scaledWide(numbers.capacity, decimals)
                                         .value_or(numbers.capacity.negative ? -beyond : beyond);
             const auto outcome =
-                solveIn<Int128>(weights, prices, capacity, stopRequested, stateLimit);
+                solveIn<Int128>(weights, prices, capacity, stopRequested, stateLimit, progress);
             if (!outcome)
                 return std::nullopt;
             result.Selection = outcome->selection;
@@ -409,8 +428,9 @@ std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bo
         weights[i] = scaledExactly(numbers.weights[i], decimals);
         prices[i] = scaledExactly(numbers.prices[i], decimals);
     }
-    const auto outcome = solveIn<mpz_class>(
-        weights, prices, scaledExactly(numbers.capacity, decimals), stopRequested, stateLimit);
+    const auto outcome =
+        solveIn<mpz_class>(weights, prices, scaledExactly(numbers.capacity, decimals),
+                           stopRequested, stateLimit, progress);
     if (!outcome)
         return std::nullopt;
     result.Selection = outcome->selection;

@@ -11,6 +11,7 @@
 // or below the capacity (pseudo-polynomial), and in practice far fewer.
 
 #include "decimal.h"
+#include "search/progress.h"
 #include "search/solve.h"
 
 #include <atomic>
@@ -26,14 +27,17 @@ namespace search {
 // (each step holds two lists of states while it runs).
 std::optional<SearchResult> runningTotals(const std::vector<TItem>& items, double capacity,
                                           const std::atomic<bool>& stopRequested,
-                                          std::size_t stateLimit);
+                                          std::size_t stateLimit,
+                                          SearchProgress* progress = nullptr);
 
 // A problem of exact decimals, scaled to whole numbers by the smallest power of ten that makes
 // them whole: in 128 bits when every total and product the search forms fits them (unless
 // anySize is set), else in whole numbers of any size. The price is the exact total, rounded
-// once. After a stop or past stateLimit as above.
+// once. After a stop or past stateLimit as above. Both record their best price in progress
+// (may be null) as it improves.
 std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bool anySize,
                                                  const std::atomic<bool>& stopRequested,
-                                                 std::size_t stateLimit);
+                                                 std::size_t stateLimit,
+                                                 SearchProgress* progress = nullptr);
 
 } // namespace search

@@ -128,8 +128,8 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
     if (!allWeightsPositiveAndFinite(items, capacity)) {
         // Negative weights: the running totals in item order, where their states suffice.
         if (exactInWholeNumbers(items) && std::isfinite(capacity))
-            if (auto result =
-                    runningTotals(items, capacity, stopRequested, limits.runningTotalStates))
+            if (auto result = runningTotals(items, capacity, stopRequested,
+                                            limits.runningTotalStates, limits.progress))
                 return *result;
         return enumerate(items, capacity, stopRequested, limits.progress);
     }
@@ -209,8 +209,9 @@ SearchResult solveReduced(SearchMethod method, const ExactNumbers& numbers,
     if (limits.width == SearchLimits::Width::Auto)
         if (const auto scaled = scaleToWholeNumbers(numbers))
             return solveScaled(method, *scaled, stopRequested, limits);
-    if (auto result = runningTotalsExactly(numbers, limits.width == SearchLimits::Width::AnySize,
-                                           stopRequested, limits.runningTotalStates))
+    if (auto result =
+            runningTotalsExactly(numbers, limits.width == SearchLimits::Width::AnySize,
+                                 stopRequested, limits.runningTotalStates, limits.progress))
         return *result;
     return enumerateExactly(numbers, stopRequested, limits.progress);
 }
