@@ -401,7 +401,10 @@ std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bo
         for (std::size_t i = 0; i < n && fits; ++i) {
             const auto w = scaledWide(numbers.weights[i], decimals);
             const auto p = scaledWide(numbers.prices[i], decimals);
-            fits = w && p && *w<limit&& * w> - limit && *p<limit&& * p> - limit;
+            const auto within = [&](const std::optional<Int128>& v) {
+                return v && -limit < *v && *v < limit;
+            };
+            fits = within(w) && within(p);
             if (fits) {
                 weights[i] = *w;
                 prices[i] = *p;
