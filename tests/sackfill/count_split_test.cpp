@@ -154,8 +154,8 @@ TEST(CountSplitBound, TiedProblemsMeetTheirBound) {
         std::vector<IntegerItem> items;
         std::int64_t total = 0;
         for (int i = 0; i < 1000; ++i) {
-            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            items.push_back({w, w + range / 10});
+            const auto [w, p] = drawItem(Kind::Strong, range, random);
+            items.push_back({w, p});
             total += w;
         }
         const search::CountSplitBound bound(items, total / 2, never);

@@ -1,5 +1,7 @@
 #include "search/exact_fill.h"
 
+#include "problem_classes.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -46,8 +48,8 @@ TEST(ExactFill, MatchesEverySelection) {
         std::vector<IntegerItem> items;
         std::int64_t total = 0;
         for (int i = 0; i < n; ++i) {
-            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            items.push_back({w, w});
+            const auto [w, p] = drawItem(Kind::SubsetSum, range, random);
+            items.push_back({w, p});
             total += w;
         }
         // The pool leaves out the first item, to show that only its items are used.
@@ -86,8 +88,8 @@ TEST(ExactFill, ExchangesFillLargeProblems) {
         std::vector<IntegerItem> items;
         std::int64_t total = 0;
         for (int i = 0; i < 1000; ++i) {
-            const std::int64_t w = std::uniform_int_distribution<std::int64_t>(1, range)(random);
-            items.push_back({w, w});
+            const auto [w, p] = drawItem(Kind::SubsetSum, range, random);
+            items.push_back({w, p});
             total += w;
         }
         const auto pool = everyIndex(items.size());
