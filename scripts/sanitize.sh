@@ -20,4 +20,4 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build-tsan -G Ninja -DWARNINGS_AS_ERRORS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSANITIZE=thread
 cmake --build build-tsan --target sackfill_core_test
-TSAN_OPTIONS=halt_on_error=1 build-tsan/sackfill/sackfill_core_test --gtest_filter='Search.Stop*:Search.Deepest*:ProblemFiles.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/sackfill/sackfill_core_test --gtest_filter='Search.Stop*:Search.Deepest*:ProblemFiles.*:Progress.*'
