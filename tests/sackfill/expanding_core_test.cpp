@@ -117,11 +117,13 @@ class ExpandingCoreFamily : public ::testing::TestWithParam<Family> {};
 const std::atomic<bool> never{false};
 
 // The highest price against the table on small problems of the family, with the default limits
-// and with the change records cleaned up after every step of the core.
+// and with the change records cleaned up after every step of the core and the bound that counts
+// items from the start; and whether a target is reached.
 TEST_P(ExpandingCoreFamily, FindsTheHighestPriceAndASelectionReachingIt) {
     std::mt19937 random(11);
     ExpandingCoreLimits tight;
     tight.firstCleanUp = 1;
+    tight.cardinalityStates = 0;
     for (int round = 0; round < 120; ++round) {
         const int n = std::uniform_int_distribution(1, 40)(random);
         const std::int64_t range = round % 3 == 0 ? 30 : round % 3 == 1 ? 300 : 1000;
@@ -131,6 +133,15 @@ TEST_P(ExpandingCoreFamily, FindsTheHighestPriceAndASelectionReachingIt) {
             const auto result = expandingCore(problem.items, problem.capacity, never, limits);
             ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
             ASSERT_EQ(result.price, expected) << "round " << round;
+            expectWitness(problem, result);
+        }
+        // Asked for a target: the highest price is reached, one above it is not.
+        for (const std::int64_t target : {expected, expected + 1}) {
+            const auto result =
+                expandingCore(problem.items, problem.capacity, never, tight, target);
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_EQ(result.price >= target, target == expected) << "round " << round;
+            EXPECT_LE(result.price, expected);
             expectWitness(problem, result);
         }
     }

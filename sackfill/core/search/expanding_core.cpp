@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace search {
 
@@ -15,6 +16,7 @@ struct State {
     std::int64_t weight;
     std::int64_t price;
     std::uint32_t change; // 0: no change
+    std::int32_t count;   // the number of items chosen
 };
 
 // One change of a selection (an item added after the break item or removed before it) and the
@@ -30,9 +32,9 @@ class ExpandingCore {
   public:
     ExpandingCore(std::vector<std::int64_t> weights, std::vector<std::int64_t> prices,
                   std::int64_t capacity, const std::atomic<bool>& stop,
-                  const ExpandingCoreLimits& limits)
+                  const ExpandingCoreLimits& limits, std::optional<std::int64_t> target)
         : w_(std::move(weights)), p_(std::move(prices)), c_(capacity), stop_(stop), limits_(limits),
-          cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)) {}
+          target_(target), cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)) {}
 
     // Runs the search; taken receives the best selection, one flag per item in the order by
     // price per weight.
@@ -60,14 +62,18 @@ class ExpandingCore {
             }
         }
         price = best_;
-        if (b == n)
+        if (b == n || (target_ && best_ >= *target_))
             return Outcome::Proven;
         greedy_ = taken;
         bestChange_ = none;
+        // Looking for a target only: the states need only beat the price below it.
+        const std::int64_t greedyPrice = best_;
+        if (target_)
+            best_ = *target_ - 1;
         removeNext_ = b - 1;
         addNext_ = b;
         changes_.push_back({0, 0});
-        states_.push_back({weight, breakPrice, 0});
+        states_.push_back({weight, breakPrice, 0, static_cast<std::int32_t>(b)});
         if (!keep(states_.front()))
             states_.clear();
         bool add = true;
@@ -85,10 +91,12 @@ class ExpandingCore {
                 outcome = step(addNext_++, true);
                 add = false;
             }
-            if (outcome != Outcome::Proven)
+            if (outcome != Outcome::Proven || (target_ && bestChange_ != none))
                 break;
+            if (!surrogateTried_ && states_.size() > limits_.cardinalityStates)
+                useCardinality();
         }
-        price = best_;
+        price = bestChange_ != none ? best_ : greedyPrice;
         if (bestChange_ != none) {
             taken.assign(w_.size(), 0);
             std::fill(taken.begin(), taken.begin() + b, 1);
@@ -113,12 +121,123 @@ class ExpandingCore {
             if (addNext_ >= static_cast<std::ptrdiff_t>(w_.size()))
                 return gain >= 0;
             const auto k = std::size_t(addNext_);
-            return gain * w_[k] + Wide(c_ - s.weight) * p_[k] >= 0;
+            if (gain * w_[k] + Wide(c_ - s.weight) * p_[k] < 0)
+                return false;
+        } else {
+            if (removeNext_ < 0)
+                return false;
+            const auto k = std::size_t(removeNext_);
+            if (gain * w_[k] + Wide(c_ - s.weight) * p_[k] < 0)
+                return false;
+        }
+        return !surrogateValid_ || keepCounted(s, gain);
+    }
+
+    // The same with the count of items: no selection holds more than most_ items, so a
+    // completion that adds the items A and removes the items R has w(A) - w(R) <= c - W and
+    // |A| - |R| <= most_ - count; the first plus lambda times the second bounds the change of the
+    // weights w + lambda, and where no item outside the core after the break has a higher price
+    // per such weight than one before it, that change times the best (or, when weight must go,
+    // the worst) of those ratios bounds the gain.
+    bool keepCounted(const State& s, Wide gain) const {
+        const Wide slack = Wide(c_ - s.weight) + Wide(lambda_) * (most_ - s.count);
+        const auto n = static_cast<std::ptrdiff_t>(w_.size());
+        if (slack >= 0) {
+            if (addNext_ >= n)
+                return gain >= 0;
+            const std::size_t r = bestAdd_[std::size_t(addNext_)];
+            return gain * (w_[r] + lambda_) + slack * p_[r] >= 0;
         }
         if (removeNext_ < 0)
             return false;
-        const auto k = std::size_t(removeNext_);
-        return gain * w_[k] + Wide(c_ - s.weight) * p_[k] >= 0;
+        const std::size_t r = worstRemove_[std::size_t(removeNext_)];
+        return gain * (w_[r] + lambda_) + slack * p_[r] >= 0;
+    }
+
+    // Whether item i has a higher price per weight + lambda than item j.
+    bool aheadCounted(std::size_t i, std::size_t j) const {
+        return Wide(p_[i]) * (w_[j] + lambda_) > Wide(p_[j]) * (w_[i] + lambda_);
+    }
+
+    // Whether the counted bound holds for the current core: the best ratio after it is no higher
+    // than the worst before it.
+    void checkCounted() {
+        const auto n = static_cast<std::ptrdiff_t>(w_.size());
+        surrogateValid_ = surrogateOn_ && (addNext_ >= n || removeNext_ < 0 ||
+                                           !aheadCounted(bestAdd_[std::size_t(addNext_)],
+                                                         worstRemove_[std::size_t(removeNext_)]));
+    }
+
+    // The linear relaxation's bound with the weights w + lambda and the capacity
+    // c + lambda * most_, in floating point: only to choose lambda.
+    long double countedRelaxation(std::int64_t lambda) const {
+        std::vector<std::pair<long double, std::size_t>> ratio(w_.size());
+        for (std::size_t j = 0; j < w_.size(); ++j)
+            ratio[j] = {(long double)p_[j] / (long double)(w_[j] + lambda), j};
+        std::sort(ratio.begin(), ratio.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        long double room = (long double)c_ + (long double)lambda * most_;
+        long double bound = 0;
+        for (const auto& [r, j] : ratio) {
+            const long double weight = (long double)(w_[j] + lambda);
+            if (weight <= room) {
+                room -= weight;
+                bound += (long double)p_[j];
+            } else {
+                bound += r * room;
+                break;
+            }
+        }
+        return bound;
+    }
+
+    // Once the states have grown: the most items any selection holds, and the lambda whose
+    // counted relaxation is lowest, for the bound above.
+    void useCardinality() {
+        surrogateTried_ = true;
+        std::vector<std::int64_t> sorted = w_;
+        std::sort(sorted.begin(), sorted.end());
+        std::int64_t total = 0;
+        most_ = 0;
+        while (std::size_t(most_) < sorted.size() && total + sorted[std::size_t(most_)] <= c_)
+            total += sorted[std::size_t(most_++)];
+        if (std::size_t(most_) == sorted.size())
+            return;
+        Wide totalWeight = 0;
+        Wide totalPrice = 0;
+        for (std::size_t j = 0; j < w_.size(); ++j) {
+            totalWeight += w_[j];
+            totalPrice += p_[j];
+        }
+        const Wide limit = Wide(1) << 62;
+        std::int64_t low = 0;
+        std::int64_t high = 2 * sorted.back();
+        // The bound need not be convex in lambda, but is in the cases that matter (prices a
+        // constant above the weights): a search for the lowest point.
+        while (high - low > 2) {
+            const std::int64_t m1 = low + (high - low) / 3;
+            const std::int64_t m2 = high - (high - low) / 3;
+            if (countedRelaxation(m1) <= countedRelaxation(m2))
+                high = m2;
+            else
+                low = m1;
+        }
+        lambda_ = low;
+        for (std::int64_t l = low + 1; l <= high; ++l)
+            if (countedRelaxation(l) < countedRelaxation(lambda_))
+                lambda_ = l;
+        if (lambda_ == 0 || totalWeight + Wide(lambda_) * Wide(w_.size()) >= limit ||
+            totalPrice >= limit)
+            return;
+        const std::size_t n = w_.size();
+        bestAdd_.assign(n, n - 1);
+        for (std::size_t j = n - 1; j-- > 0;)
+            bestAdd_[j] = aheadCounted(j, bestAdd_[j + 1]) ? j : bestAdd_[j + 1];
+        worstRemove_.assign(n, 0);
+        for (std::size_t j = 1; j < n; ++j)
+            worstRemove_[j] = aheadCounted(worstRemove_[j - 1], j) ? j : worstRemove_[j - 1];
+        surrogateOn_ = true;
+        checkCounted();
     }
 
     std::size_t bytesHeld() const {
@@ -144,6 +263,9 @@ class ExpandingCore {
         const auto k = std::size_t(position);
         const std::int64_t dw = add ? w_[k] : -w_[k];
         const std::int64_t dp = add ? p_[k] : -p_[k];
+        const std::int32_t dq = add ? 1 : -1;
+        if (surrogateOn_)
+            checkCounted();
         next_.clear();
         next_.reserve(2 * states_.size());
         const std::size_t count = states_.size();
@@ -156,6 +278,9 @@ class ExpandingCore {
                 sinceCheck = 0;
                 if (stop_.load(std::memory_order_relaxed))
                     return Outcome::Stopped;
+                work_ += 4096;
+                if (limits_.work != 0 && work_ > limits_.work)
+                    return Outcome::OverBudget;
             }
             State s;
             bool changed = false;
@@ -164,7 +289,8 @@ class ExpandingCore {
                                               states_[a].price >= states_[b].price + dp)))) {
                 s = states_[a++];
             } else {
-                s = {states_[b].weight + dw, states_[b].price + dp, states_[b].change};
+                s = {states_[b].weight + dw, states_[b].price + dp, states_[b].change,
+                     states_[b].count + dq};
                 ++b;
                 changed = true;
             }
@@ -179,8 +305,11 @@ class ExpandingCore {
                 changes_.push_back({static_cast<std::uint32_t>(k), s.change});
                 s.change = static_cast<std::uint32_t>(changes_.size() - 1);
             }
-            if (better)
+            if (better) {
                 bestChange_ = s.change;
+                if (target_)
+                    return Outcome::Proven;
+            }
             if (kept)
                 next_.push_back(s);
         }
@@ -222,7 +351,9 @@ class ExpandingCore {
     std::int64_t c_;
     const std::atomic<bool>& stop_;
     ExpandingCoreLimits limits_;
+    std::optional<std::int64_t> target_;
     std::size_t cleanUpAt_;
+    std::uint64_t work_ = 0; // states merged, in steps of 4096
     std::vector<State> states_;
     std::vector<State> next_;
     std::vector<Change> changes_;
@@ -231,13 +362,22 @@ class ExpandingCore {
     std::vector<char> greedy_;
     std::ptrdiff_t removeNext_ = -1; // the next item before the break to join the core
     std::ptrdiff_t addNext_ = 0;     // the next item after it
+    // The bound with the count of items: tried once, on when lambda is positive, valid for the
+    // current core; the items outside the core with the best and the worst ratio.
+    bool surrogateTried_ = false;
+    bool surrogateOn_ = false;
+    bool surrogateValid_ = false;
+    std::int64_t most_ = 0;
+    std::int64_t lambda_ = 0;
+    std::vector<std::size_t> bestAdd_;     // at j: the best ratio from j to the last item
+    std::vector<std::size_t> worstRemove_; // at j: the worst ratio from the first item to j
 };
 
 } // namespace
 
 ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
-                                  const std::atomic<bool>& stop,
-                                  const ExpandingCoreLimits& limits) {
+                                  const std::atomic<bool>& stop, const ExpandingCoreLimits& limits,
+                                  std::optional<std::int64_t> target) {
     ExpandingCoreResult result;
     result.chosen.assign(items.size(), 0);
     if (capacity < 0)
@@ -269,7 +409,7 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::in
     }
     const std::int64_t room = divisor > 1 ? capacity / divisor * divisor : capacity;
     std::vector<char> taken;
-    ExpandingCore core(std::move(weights), std::move(prices), room, stop, limits);
+    ExpandingCore core(std::move(weights), std::move(prices), room, stop, limits, target);
     result.outcome = core.run(result.price, taken, result.peakStates);
     for (std::size_t k = 0; k < order.size(); ++k)
         result.chosen[order[k]] = taken[k];
