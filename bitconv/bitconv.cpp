@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     setUpApplication(app);
+    setDesktopIdentity(QStringLiteral(APP_ID_PREFIX ".bitconv"));
     TMain Main;
     Main.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Main.size(),
                                          app.primaryScreen()->availableGeometry()));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -27,4 +28,15 @@ inline void setUpApplication(QApplication& app) {
         QApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+// Names the program to the desktop by its desktop entry's id (task bars match windows to their
+// entries by it) and gives its windows the icon of that name: the installed icon theme's, else
+// the bitmaps built into the program (a program that was not installed).
+inline void setDesktopIdentity(const QString& id) {
+    QGuiApplication::setDesktopFileName(id);
+    QIcon builtIn;
+    for (int size : {48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(id));
+    QApplication::setWindowIcon(QIcon::fromTheme(id, builtIn));
 }

@@ -7,10 +7,13 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-liberation2
-    libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+    libgtest-dev libgmp-dev
     locales
-    xvfb xauth xdotool xclip imagemagick tesseract-ocr time
+    xvfb xauth xdotool xclip x11-utils imagemagick tesseract-ocr time
     clang clang-format libclang-rt-14-dev
+    librsvg2-bin gzip
+    appstream desktop-file-utils groff-base man-db file
+    dpkg-dev lintian
 )
 # Locales that write numbers with a decimal comma.
 locales=(cs_CZ.UTF-8 de_DE.UTF-8)

@@ -131,6 +131,7 @@ TShow::TShow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
 TShow::~TShow() {
     // A running QThread must not be destroyed, and its hand-off must not reach a dead window.
     abandonSearch();
+    abandonLoad();
 }
 
 void TShow::OpenClick() {

@@ -15,6 +15,7 @@
 int sackfillWindowMain(int& argc, char** argv, const char* usage) {
     QApplication app(argc, argv);
     setUpApplication(app);
+    setDesktopIdentity(QStringLiteral(APP_ID_PREFIX ".sackfill"));
     // What is left after Qt's own options: the program, then at most one file, which "--" may
     // precede.
     QStringList args = QApplication::arguments();

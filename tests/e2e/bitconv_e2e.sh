@@ -9,6 +9,7 @@ bitconv=$1
 "$bitconv" &
 app=$!
 main=$(wait_window '^bitconv$')
+expect_icon "$main" 48
 focus "$main"
 import -window "$main" "$work/before.png"
 xdotool type --delay 5 "1000"

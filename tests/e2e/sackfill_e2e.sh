@@ -16,6 +16,7 @@ solve_example() {
     LC_ALL=$1 "$sackfill" &
     app=$!
     main=$(wait_window '^sackfill$')
+    expect_icon "$main" 48
     focus "$main"
     xdotool key F3
     dialog=$(wait_window '^Otev')

@@ -3,7 +3,7 @@
 
 # Without the X server or the tools that drive it there is nothing to test: exit 77, which CTest
 # reports as skipped.
-for tool in Xvfb xdotool xclip import convert tesseract; do
+for tool in Xvfb xdotool xclip xprop import convert tesseract; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed" >&2
         exit 77
@@ -49,6 +49,12 @@ wait_no_window() {
         sleep 0.1
     done
     fail "window titled $1 is still open"
+}
+
+# Fails unless window $1 offers the window manager an icon of $2 x $2 pixels (_NET_WM_ICON),
+# which title bars and task bars show.
+expect_icon() {
+    xprop -id "$1" _NET_WM_ICON | grep -q "Icon ($2 x $2)" || fail "window $1 has no ${2}px icon"
 }
 
 # Gives the keyboard focus to a window (there is no window manager to do it).

@@ -684,6 +684,19 @@ class TstHlavni : public QObject {
         QVERIFY(dialogs->informations.isEmpty());
     }
 
+    // A window destroyed while it waits for a FIFO that nobody writes to ends the load first.
+    void destroyedDuringALoad() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        show->loadFile(fifo);
+        QVERIFY(show->loading());
+        QTest::qWait(100);
+        QVERIFY(show->loading());
+        show.reset();
+        dialogs = nullptr;
+    }
+
     void destroyedDuringASearch() {
         // Qt names a QThread's system thread after its class.
         const auto workers = [] {

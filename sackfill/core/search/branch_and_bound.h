@@ -8,9 +8,9 @@
 // exponentially with the items; a budget hands such problems to the dynamic program or to
 // deciding the items in order (decide_in_order.cpp).
 
-#include "search/solve.h"
 #include "search/count_split.h"
 #include "search/integer_item.h"
+#include "search/solve.h"
 
 #include <atomic>
 #include <cstddef>

@@ -4,8 +4,8 @@
 // choose a method, a problem in whole numbers, the price as the enumeration sums it, the order
 // by price per weight and the greedy selection the searches start from.
 
-#include "search/solve.h"
 #include "search/integer_item.h"
+#include "search/solve.h"
 
 #include <cstdint>
 #include <limits>
