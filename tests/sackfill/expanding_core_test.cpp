@@ -1,7 +1,9 @@
 #include "search/expanding_core.h"
 
+#include "enumerator.h"
 #include "hard_classes.h"
 #include "problem_classes.h"
+#include "search/solve.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,37 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
     EXPECT_EQ(result.outcome, Outcome::Stopped);
     EXPECT_GT(result.price, 0);
     expectWitness(problem, result);
+}
+
+// Solve with the expanding core proving the highest price first, with the core giving up at
+// once (the other proofs take over), and with the state search giving up on every question of
+// the decision in order (the core answers them): the enumeration's selection every time.
+TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 60; ++round) {
+        const int n = std::uniform_int_distribution(1, 14)(random);
+        const Problem problem = GetParam().draw(n, round % 2 ? 20 : 1000, random);
+        std::vector<TItem> items;
+        for (const auto& item : problem.items)
+            items.push_back({double(item.Weight), double(item.Price)});
+        const double capacity = double(problem.capacity);
+        const SearchResult expected = Enumerator(items, capacity).run();
+        for (int variant = 0; variant < 3; ++variant) {
+            SearchLimits limits = SearchLimits::defaults(items.size());
+            limits.abortOnMismatch = true;
+            if (variant == 1)
+                limits.coreWork = 1;
+            if (variant == 2) {
+                limits.decidingStates = 1;
+                limits.itemOrderNodes = 1;
+            }
+            const SearchResult actual =
+                SolveWith(SearchMethod::Auto, items, capacity, never, limits);
+            ASSERT_EQ(actual.Selection, expected.Selection)
+                << "round " << round << ", variant " << variant;
+            ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ExpandingCoreFamily, ::testing::ValuesIn(families()),

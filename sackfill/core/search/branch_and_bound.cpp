@@ -13,7 +13,7 @@ namespace search {
 
 BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
                                const std::atomic<bool>& stopRequested, const SearchLimits& limits,
-                               Proofs proofs)
+                               Proofs proofs, const ProvenOptimum* proven)
     : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_limits(limits),
       m_n(items.size()) {
     m_byRatio = byDecreasingRatio(items);
@@ -66,6 +66,13 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
     // and those where it gives up, from the ratio-order search when it finishes in time.
     if (exactInWholeNumbers(items)) {
         m_whole = wholeNumbers(items);
+        if (proven && proven->witness.size() == m_n) {
+            m_witness = proven->witness;
+            m_start = {indicesOf(m_witness), priceOf(items, indicesOf(m_witness)), 0};
+            m_reachable = static_cast<double>(proven->price);
+            m_optimumKnown = true;
+            return;
+        }
         const std::int64_t room = wholeRoom(items, capacity);
         // Most problems take the state search few states. Where prices and weights are tied,
         // it takes many, and a selection that meets the bound on the number of items proves

@@ -20,6 +20,13 @@
 
 namespace search {
 
+// The highest price of a whole-number problem and a selection reaching it (one flag per item),
+// proven before the search.
+struct ProvenOptimum {
+    std::int64_t price = 0;
+    std::vector<char> witness;
+};
+
 // Branch and bound over the items in index order, "take" before "leave". The bound of a node
 // is the linear relaxation over the items not yet decided, which are always the items from
 // the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
@@ -31,10 +38,10 @@ class BranchAndBound {
     enum class Proofs { Use, None };
 
     // Works out the greedy start and, with Proofs::Use, the highest price where a search
-    // proves it in time.
+    // proves it in time; a proven optimum given takes the place of those searches.
     BranchAndBound(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested, const SearchLimits& limits,
-                   Proofs proofs = Proofs::Use);
+                   Proofs proofs = Proofs::Use, const ProvenOptimum* proven = nullptr);
 
     // Runs the search from the first item; a node budget of 0 means none. Returns whether it
     // finished: false when the budget ran out or a stop was requested. A later run starts
@@ -43,8 +50,8 @@ class BranchAndBound {
 
     // Whether decideInOrder applies: a whole-number problem whose highest price is known.
     bool canDecideInOrder() const { return !m_whole.empty(); }
-    // Whether a selection met the bound that counts items: deciding in order then starts with
-    // a completion in hand.
+    // Whether a selection of the highest price is known (one met the bound that counts items,
+    // or came with the proven optimum): deciding in order then starts with a completion in hand.
     bool metTheCountBound() const { return !m_witness.empty(); }
 
     // The highest price, when a search has proven it.

@@ -1,6 +1,7 @@
 #include "search/branch_and_bound.h"
 
 #include "search/common.h"
+#include "search/expanding_core.h"
 #include "search/state_search.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@
 // price per weight, or many ties). Each item that fits is taken when the items after it can
 // still make up the rest of the highest price: one query per item that neither the reduction,
 // a known completion (the witness) nor dominance decides, answered by the bound that counts
-// items where it settles it (count_split.h) and by the state search otherwise. That gives the
+// items where it settles it (count_split.h) and by the state search otherwise (and where that
+// gives up, by the expanding core, expanding_core.h). That gives the
 // lexicographically greatest selection of the highest price, the result, without backtracking.
 
 namespace search {
@@ -50,8 +52,23 @@ bool BranchAndBound::decideInOrder() {
             return false;
         const auto from = static_cast<std::size_t>(
             std::upper_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
-        auto reached = suffixes.reaches(from, openRoom, restNeeded - fixedPriceFrom[i + 1], m_stop,
-                                        m_limits.decidingStates, &found);
+        const std::int64_t openNeeded = restNeeded - fixedPriceFrom[i + 1];
+        auto reached =
+            suffixes.reaches(from, openRoom, openNeeded, m_stop, m_limits.decidingStates, &found);
+        if (!reached && m_limits.coreWork != 0 && !m_stop.load(std::memory_order_relaxed)) {
+            // The state search gave up: the expanding core asks the same of the open items.
+            const std::vector<IntegerItem> rest(open.begin() + std::ptrdiff_t(from), open.end());
+            ExpandingCoreLimits coreLimits;
+            coreLimits.work = m_limits.coreWork;
+            const auto core = expandingCore(rest, openRoom, m_stop, coreLimits, openNeeded);
+            if (core.outcome == ExpandingCoreResult::Outcome::Proven) {
+                reached = core.price >= openNeeded;
+                found.clear();
+                for (std::size_t k = 0; k < rest.size(); ++k)
+                    if (core.chosen[k])
+                        found.push_back(from + k);
+            }
+        }
         if (reached && *reached) {
             for (std::size_t& k : found)
                 k = openIndex[k];

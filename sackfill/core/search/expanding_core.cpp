@@ -215,6 +215,8 @@ class ExpandingCore {
         // The bound need not be convex in lambda, but is in the cases that matter (prices a
         // constant above the weights): a search for the lowest point.
         while (high - low > 2) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
             const std::int64_t m1 = low + (high - low) / 3;
             const std::int64_t m2 = high - (high - low) / 3;
             if (countedRelaxation(m1) <= countedRelaxation(m2))
@@ -278,8 +280,7 @@ class ExpandingCore {
                 sinceCheck = 0;
                 if (stop_.load(std::memory_order_relaxed))
                     return Outcome::Stopped;
-                work_ += 4096;
-                if (limits_.work != 0 && work_ > limits_.work)
+                if (limits_.work != 0 && work_ + a + b > limits_.work)
                     return Outcome::OverBudget;
             }
             State s;
@@ -314,6 +315,9 @@ class ExpandingCore {
                 next_.push_back(s);
         }
         states_.swap(next_);
+        work_ += 2 * count;
+        if (limits_.work != 0 && work_ > limits_.work && !states_.empty())
+            return Outcome::OverBudget;
         return Outcome::Proven;
     }
 
@@ -353,7 +357,7 @@ class ExpandingCore {
     ExpandingCoreLimits limits_;
     std::optional<std::int64_t> target_;
     std::size_t cleanUpAt_;
-    std::uint64_t work_ = 0; // states merged, in steps of 4096
+    std::uint64_t work_ = 0; // states merged
     std::vector<State> states_;
     std::vector<State> next_;
     std::vector<Change> changes_;

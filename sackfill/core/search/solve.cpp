@@ -5,6 +5,7 @@
 #include "search/common.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
+#include "search/expanding_core.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,6 +112,38 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
     return search.result();
 }
 
+// The highest price of a whole-number problem and a selection reaching it, from the expanding
+// core, when it proves them within its budget.
+std::optional<ProvenOptimum> coreOptimum(const std::vector<TItem>& items, double capacity,
+                                         const std::atomic<bool>& stopRequested,
+                                         const SearchLimits& limits) {
+    if (limits.coreWork == 0 || !exactInWholeNumbers(items))
+        return std::nullopt;
+    const std::vector<IntegerItem> whole = wholeNumbers(items);
+    const std::int64_t room = wholeRoom(items, capacity);
+    ExpandingCoreLimits coreLimits;
+    coreLimits.work = limits.coreWork;
+    ExpandingCoreResult core = expandingCore(whole, room, stopRequested, coreLimits);
+    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+        return std::nullopt;
+    std::int64_t weight = 0;
+    std::int64_t price = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (core.chosen[i]) {
+            weight += whole[i].Weight;
+            price += whole[i].Price;
+        }
+    }
+    if (weight > room || price != core.price) {
+        // A selection that does not fit or misses its price is a bug: the others prove it.
+        std::fprintf(stderr, "sackfill: the expanding core's selection does not match its price\n");
+        if (limits.abortOnMismatch)
+            std::abort();
+        return std::nullopt;
+    }
+    return ProvenOptimum{core.price, std::move(core.chosen)};
+}
+
 SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
                                 double capacity, const std::atomic<bool>& stopRequested,
                                 const SearchLimits& limits) {
@@ -125,7 +158,11 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
         return greedyStart(items, capacity, byDecreasingRatio(items));
     }
 
-    BranchAndBound search(items, capacity, stopRequested, limits);
+    const auto proven = method == SearchMethod::Auto
+                            ? coreOptimum(items, capacity, stopRequested, limits)
+                            : std::nullopt;
+    BranchAndBound search(items, capacity, stopRequested, limits, BranchAndBound::Proofs::Use,
+                          proven ? &*proven : nullptr);
     SearchResult result = solveByBounds(method, search, items, table, limits, stopRequested);
     if (limits.tamper)
         limits.tamper(result);
