@@ -185,8 +185,9 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 }
 
 // Solve with the expanding core proving the highest price first, with the core giving up at
-// once (the other proofs take over), and with the state search giving up on every question of
-// the decision in order (the core answers them): the enumeration's selection every time.
+// once (the other proofs take over), and with the item-order search out of nodes and the state
+// search giving up at once (the decision in order rests on the core): the enumeration's
+// selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
     std::mt19937 random(23);
     for (int round = 0; round < 60; ++round) {

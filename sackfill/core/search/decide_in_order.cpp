@@ -13,9 +13,10 @@
 // price per weight, or many ties). Each item that fits is taken when the items after it can
 // still make up the rest of the highest price: one query per item that neither the reduction,
 // a known completion (the witness) nor dominance decides, answered by the bound that counts
-// items where it settles it (count_split.h) and by the state search otherwise (and where that
-// gives up, by the expanding core, expanding_core.h). That gives the
-// lexicographically greatest selection of the highest price, the result, without backtracking.
+// items where it settles it (count_split.h) and otherwise by the expanding core asked for the
+// rest of the price (expanding_core.h), or by the state search where the core is not used or
+// gives up. That gives the lexicographically greatest selection of the highest price, the
+// result, without backtracking.
 
 namespace search {
 
@@ -53,10 +54,10 @@ bool BranchAndBound::decideInOrder() {
         const auto from = static_cast<std::size_t>(
             std::upper_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
         const std::int64_t openNeeded = restNeeded - fixedPriceFrom[i + 1];
-        auto reached =
-            suffixes.reaches(from, openRoom, openNeeded, m_stop, m_limits.decidingStates, &found);
-        if (!reached && m_limits.coreWork != 0 && !m_stop.load(std::memory_order_relaxed)) {
-            // The state search gave up: the expanding core asks the same of the open items.
+        std::optional<bool> reached;
+        // The expanding core answers with a target to reach, which prunes its states hard;
+        // where it gives up, the state search tries.
+        if (m_limits.coreWork != 0) {
             const std::vector<IntegerItem> rest(open.begin() + std::ptrdiff_t(from), open.end());
             ExpandingCoreLimits coreLimits;
             coreLimits.work = m_limits.coreWork;
@@ -69,6 +70,9 @@ bool BranchAndBound::decideInOrder() {
                         found.push_back(from + k);
             }
         }
+        if (!reached && !m_stop.load(std::memory_order_relaxed))
+            reached = suffixes.reaches(from, openRoom, openNeeded, m_stop, m_limits.decidingStates,
+                                       &found);
         if (reached && *reached) {
             for (std::size_t& k : found)
                 k = openIndex[k];

@@ -69,7 +69,7 @@ struct SearchLimits {
     // States the expanding core merges when it proves the highest price of a whole-number
     // problem first, and again when it answers a question of the decision in order that the
     // state search gave up on (0: the core is not used).
-    std::uint64_t coreWork = std::uint64_t{1} << 28;
+    std::uint64_t coreWork = std::uint64_t{1} << 25;
     // A result that misses a proven highest price, or does not fit, is a bug. With this set the
     // program says so on standard error and aborts; otherwise the search starts again with the
     // plain branch and bound, which relies on no earlier proof.
