@@ -27,10 +27,10 @@ struct ExactNumbers;
 // The numbers times a power of ten are whole numbers; while their totals stay below 2^53 the
 // search runs on those. Problems with negative weights or non-finite values are enumerated;
 // all others are solved by a branch and bound in the same item order. For whole-number
-// problems the highest price comes first, from a state search or from a bound that counts
-// items, and when the branch and bound backtracks too long, deciding the items one by one
-// (or dynamic programming) finishes the job. Numbers with more digits than that are
-// enumerated in whole numbers of any size.
+// problems the highest price comes first, from the expanding core, a state search or a bound
+// that counts items, and when the branch and bound backtracks too long, deciding the items one by
+// one (or dynamic programming) finishes the job. Numbers with more digits than that are enumerated
+// in whole numbers of any size.
 //
 // This form takes each double as its shortest decimal (0.1 as 0.1).
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
