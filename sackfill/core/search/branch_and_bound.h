@@ -20,13 +20,6 @@
 
 namespace search {
 
-// The highest price of a whole-number problem and a selection reaching it (one flag per item),
-// proven before the search.
-struct ProvenOptimum {
-    std::int64_t price = 0;
-    std::vector<char> witness;
-};
-
 // Branch and bound over the items in index order, "take" before "leave". The bound of a node
 // is the linear relaxation over the items not yet decided, which are always the items from
 // the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
@@ -38,10 +31,10 @@ class BranchAndBound {
     enum class Proofs { Use, None };
 
     // Works out the greedy start and, with Proofs::Use, the highest price where a search
-    // proves it in time; a proven optimum given takes the place of those searches.
+    // proves it in time; with useCore, the expanding core is one of those searches.
     BranchAndBound(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested, const SearchLimits& limits,
-                   Proofs proofs = Proofs::Use, const ProvenOptimum* proven = nullptr);
+                   Proofs proofs = Proofs::Use, bool useCore = false);
 
     // Runs the search from the first item; a node budget of 0 means none. Returns whether it
     // finished: false when the budget ran out or a stop was requested. A later run starts
@@ -51,7 +44,7 @@ class BranchAndBound {
     // Whether decideInOrder applies: a whole-number problem whose highest price is known.
     bool canDecideInOrder() const { return !m_whole.empty(); }
     // Whether a selection of the highest price is known (one met the bound that counts items,
-    // or came with the proven optimum): deciding in order then starts with a completion in hand.
+    // or the expanding core found it): deciding in order then starts with a completion in hand.
     bool metTheCountBound() const { return !m_witness.empty(); }
 
     // The highest price, when a search has proven it.
@@ -81,6 +74,9 @@ class BranchAndBound {
     // items, which then is the highest price; the bound and the selection are kept for
     // deciding in order.
     bool meetTheCountBound(std::int64_t room);
+    // Whether the expanding core proves the highest price; it and the core's selection are
+    // kept for deciding in order.
+    bool proveByCore(std::int64_t room);
     // The highest price, found by the state search over the items that the bound on the
     // number of items leaves open; nothing when the state search gives up.
     std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room);

@@ -329,8 +329,12 @@ class ExpandingCore {
             for (; u != 0 && index[u] == 0; u = changes_[u].before)
                 index[u] = 1;
         };
-        for (const auto& s : states_)
-            mark(s.change);
+        // Marking walks memory at random: a stop leaves the records as they are.
+        for (std::size_t k = 0; k < states_.size(); ++k) {
+            if (k % 4096 == 0 && stop_.load(std::memory_order_relaxed))
+                return;
+            mark(states_[k].change);
+        }
         if (bestChange_ != none)
             mark(bestChange_);
         std::uint32_t kept = 1;

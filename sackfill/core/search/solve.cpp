@@ -5,7 +5,6 @@
 #include "search/common.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
-#include "search/expanding_core.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,18 +25,16 @@
 // 2. A weight that is not positive, or a number that is not finite: the plain enumeration in
 //    doubles, where every prefix of a combination must fit (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
-//    expanding core (expanding_core.h) proves the highest price of whole-number problems and
-//    hands over a selection reaching it, within a budget of states; where it gives up, the
 //    state search proves the highest price of whole-number problems (state_search.h) when a
 //    few states suffice. Else the bound that splits the selections by their number of items
 //    (count_split.h, on the bound of lagrangian.h) proves it: a selection that meets it does,
 //    which is how the classes where price and weight are tied get it, subset sums by filling
 //    the room exactly (exact_fill.h); or, where prices and weights are nearly tied, the state
-//    search over the items that the bound leaves open at prices just below it. Else the state
-//    search gets all its states. For the others, or where all that gives up, the ratio-order
-//    branch and bound proves it when it finishes within its budget (ratio_order.h). A
-//    reduction then fixes the items that a bound decides. Where all of them give up, the
-//    expanding core runs again with no budget but its memory.
+//    search over the items that the bound leaves open at prices just below it. Else the
+//    expanding core (expanding_core.h) proves it and hands over a selection reaching it; where
+//    it gives up (its memory), the state search gets all its states. For the others, or where
+//    all that gives up, the ratio-order branch and bound proves it when it finishes within its
+//    budget (ratio_order.h). A reduction then fixes the items that a bound decides.
 // 4. The branch and bound has a node budget only where a fallback applies. Past it, with the
 //    highest price of a whole-number problem known, deciding the items in index order
 //    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
@@ -117,38 +114,6 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
     return search.result();
 }
 
-// The highest price of a whole-number problem and a selection reaching it, from the expanding
-// core, when it proves them within work merged states (0: no limit).
-std::optional<ProvenOptimum> coreOptimum(const std::vector<TItem>& items, double capacity,
-                                         const std::atomic<bool>& stopRequested, std::uint64_t work,
-                                         bool abortOnMismatch) {
-    if (!exactInWholeNumbers(items))
-        return std::nullopt;
-    const std::vector<IntegerItem> whole = wholeNumbers(items);
-    const std::int64_t room = wholeRoom(items, capacity);
-    ExpandingCoreLimits coreLimits;
-    coreLimits.work = work;
-    ExpandingCoreResult core = expandingCore(whole, room, stopRequested, coreLimits);
-    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
-        return std::nullopt;
-    std::int64_t weight = 0;
-    std::int64_t price = 0;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (core.chosen[i]) {
-            weight += whole[i].Weight;
-            price += whole[i].Price;
-        }
-    }
-    if (weight > room || price != core.price) {
-        // A selection that does not fit or misses its price is a bug: the others prove it.
-        std::fprintf(stderr, "sackfill: the expanding core's selection does not match its price\n");
-        if (abortOnMismatch)
-            std::abort();
-        return std::nullopt;
-    }
-    return ProvenOptimum{core.price, std::move(core.chosen)};
-}
-
 SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& items,
                                 double capacity, const std::atomic<bool>& stopRequested,
                                 const SearchLimits& limits) {
@@ -163,23 +128,10 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
         return greedyStart(items, capacity, byDecreasingRatio(items));
     }
 
-    // The expanding core proves the highest price first, within its budget; where it gives up
-    // and the older proofs do too, it runs again without one, held only by its memory.
-    const bool useCore = method == SearchMethod::Auto && limits.coreWork != 0;
-    auto proven = useCore ? coreOptimum(items, capacity, stopRequested, limits.coreWork,
-                                        limits.abortOnMismatch)
-                          : std::nullopt;
-    std::optional<BranchAndBound> proving;
-    proving.emplace(items, capacity, stopRequested, limits, BranchAndBound::Proofs::Use,
-                    proven ? &*proven : nullptr);
-    if (useCore && !proven && !proving->provenPrice() &&
-        !stopRequested.load(std::memory_order_relaxed)) {
-        proven = coreOptimum(items, capacity, stopRequested, 0, limits.abortOnMismatch);
-        if (proven)
-            proving.emplace(items, capacity, stopRequested, limits, BranchAndBound::Proofs::Use,
-                            &*proven);
-    }
-    BranchAndBound& search = *proving;
+    // Solve lets the expanding core prove the highest price where the quick proofs do not;
+    // SolveWith(BranchAndBound) keeps to the older proofs.
+    BranchAndBound search(items, capacity, stopRequested, limits, BranchAndBound::Proofs::Use,
+                          method == SearchMethod::Auto);
     SearchResult result = solveByBounds(method, search, items, table, limits, stopRequested);
     if (limits.tamper)
         limits.tamper(result);

@@ -66,10 +66,10 @@ struct SearchLimits {
     // Cells of the dynamic program's table (a bit each) and its largest room.
     double tableCells = double(std::uint64_t{1} << 29);
     double tableRoom = double(std::uint64_t{1} << 22);
-    // States the expanding core merges when it proves the highest price of a whole-number
-    // problem first, and again when it answers a question of the decision in order that the
-    // state search gave up on (0: the core is not used).
-    std::uint64_t coreWork = std::uint64_t{1} << 25;
+    // States the expanding core may merge when it proves the highest price of a whole-number
+    // problem, and again for each question of the decision in order (0: the core is not used;
+    // by default it is held only by its memory).
+    std::uint64_t coreWork = ~std::uint64_t{0};
     // A result that misses a proven highest price, or does not fit, is a bug. With this set the
     // program says so on standard error and aborts; otherwise the search starts again with the
     // plain branch and bound, which relies on no earlier proof.
