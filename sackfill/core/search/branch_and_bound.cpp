@@ -87,10 +87,10 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
                 return;
             optimum = highestPriceBelowTheCountBound(room);
         }
-        if (!optimum && useCore && limits.coreWork != 0 && proveByCore(room))
-            return;
         if (!optimum && limits.provingStates > fewStates)
             optimum = highestPrice(m_whole, room, stopRequested, limits.provingStates);
+        if (!optimum && useCore && limits.coreWork != 0 && proveByCore(room))
+            return;
         if (optimum) {
             m_reachable = static_cast<double>(*optimum);
             m_optimumKnown = true;

@@ -244,7 +244,7 @@ class ExpandingCore {
 
     std::size_t bytesHeld() const {
         return (states_.capacity() + next_.capacity()) * sizeof(State) +
-               changes_.capacity() * sizeof(Change);
+               changes_.capacity() * sizeof(Change) + index_.capacity() * sizeof(std::uint32_t);
     }
 
     // Adds item k to every state (or removes it), keeps the states no other dominates and whose
@@ -254,12 +254,16 @@ class ExpandingCore {
             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
             cleanUp();
         // The merged list holds at most twice the states, and every new state may need a change.
-        const std::size_t needed =
-            bytesHeld() + 2 * states_.size() * sizeof(State) + states_.size() * sizeof(Change);
-        if (needed > limits_.memoryBudget) {
-            cleanUp();
-            if (bytesHeld() + 2 * states_.size() * (sizeof(State) + sizeof(Change)) >
-                limits_.memoryBudget)
+        // A list that must grow gets half as much again, so that the two lists settle at their
+        // size instead of taking fresh memory at every step.
+        const std::size_t count = states_.size();
+        const auto growth = [&] {
+            return (next_.capacity() < 2 * count ? 3 * count * sizeof(State) : 0) +
+                   count * sizeof(Change);
+        };
+        if (bytesHeld() + growth() > limits_.memoryBudget) {
+            cleanUp(true);
+            if (bytesHeld() + growth() > limits_.memoryBudget)
                 return Outcome::OverBudget;
         }
         const auto k = std::size_t(position);
@@ -269,8 +273,10 @@ class ExpandingCore {
         if (surrogateOn_)
             checkCounted();
         next_.clear();
-        next_.reserve(2 * states_.size());
-        const std::size_t count = states_.size();
+        if (next_.capacity() < 2 * count) {
+            next_ = std::vector<State>();
+            next_.reserve(3 * count);
+        }
         std::size_t a = 0;
         std::size_t b = 0;
         std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
@@ -322,9 +328,13 @@ class ExpandingCore {
     }
 
     // Drops the change records that neither a state nor the best selection leads to, keeping
-    // the others in their order (a record's earlier change comes before it).
-    void cleanUp() {
-        std::vector<std::uint32_t> index(changes_.size(), 0);
+    // the others in their order (a record's earlier change comes before it); with shrink, gives
+    // their memory back.
+    void cleanUp(bool shrink = false) {
+        // The new place of each record, 0 for the dropped ones; kept between clean-ups so that
+        // its memory is not taken afresh each time.
+        std::vector<std::uint32_t>& index = index_;
+        index.assign(changes_.size(), 0);
         const auto mark = [&](std::uint32_t u) {
             for (; u != 0 && index[u] == 0; u = changes_[u].before)
                 index[u] = 1;
@@ -346,7 +356,8 @@ class ExpandingCore {
             ++kept;
         }
         changes_.resize(kept);
-        changes_.shrink_to_fit();
+        if (shrink)
+            changes_.shrink_to_fit();
         for (auto& s : states_)
             s.change = index[s.change];
         if (bestChange_ != none)
@@ -365,6 +376,7 @@ class ExpandingCore {
     std::vector<State> states_;
     std::vector<State> next_;
     std::vector<Change> changes_;
+    std::vector<std::uint32_t> index_;
     std::int64_t best_ = 0;
     std::uint32_t bestChange_ = none;
     std::vector<char> greedy_;
