@@ -30,11 +30,11 @@
 //    (count_split.h, on the bound of lagrangian.h) proves it: a selection that meets it does,
 //    which is how the classes where price and weight are tied get it, subset sums by filling
 //    the room exactly (exact_fill.h); or, where prices and weights are nearly tied, the state
-//    search over the items that the bound leaves open at prices just below it. Else the
-//    expanding core (expanding_core.h) proves it and hands over a selection reaching it; where
-//    it gives up (its memory), the state search gets all its states. For the others, or where
-//    all that gives up, the ratio-order branch and bound proves it when it finishes within its
-//    budget (ratio_order.h). A reduction then fixes the items that a bound decides.
+//    search over the items that the bound leaves open at prices just below it. Else the state
+//    search gets all its states, and after it the expanding core (expanding_core.h) proves it
+//    and hands over a selection reaching it. For the others, or where all that gives up (the
+//    core only past its memory), the ratio-order branch and bound proves it when it finishes
+//    within its budget (ratio_order.h). A reduction then fixes the items that a bound decides.
 // 4. The branch and bound has a node budget only where a fallback applies. Past it, with the
 //    highest price of a whole-number problem known, deciding the items in index order
 //    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
