@@ -1,6 +1,8 @@
 #include "search/expanding_core.h"
 
 #include <algorithm>
+#include <bit>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -244,7 +246,8 @@ class ExpandingCore {
 
     std::size_t bytesHeld() const {
         return (states_.capacity() + next_.capacity()) * sizeof(State) +
-               changes_.capacity() * sizeof(Change) + index_.capacity() * sizeof(std::uint32_t);
+               changes_.size() * sizeof(Change) +
+               marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
     }
 
     // Adds item k to every state (or removes it), keeps the states no other dominates and whose
@@ -329,15 +332,15 @@ class ExpandingCore {
 
     // Drops the change records that neither a state nor the best selection leads to, keeping
     // the others in their order (a record's earlier change comes before it); with shrink, gives
-    // their memory back.
+    // their memory back. The records kept are marked in a bit set, and a record's new place is
+    // the number of marked records before it, plus one: no table as long as the records.
     void cleanUp(bool shrink = false) {
-        // The new place of each record, 0 for the dropped ones; kept between clean-ups so that
-        // its memory is not taken afresh each time.
-        std::vector<std::uint32_t>& index = index_;
-        index.assign(changes_.size(), 0);
+        const std::size_t words = changes_.size() / 64 + 1;
+        marks_.assign(words, 0);
+        const auto marked = [&](std::uint32_t u) { return marks_[u / 64] >> (u % 64) & 1; };
         const auto mark = [&](std::uint32_t u) {
-            for (; u != 0 && index[u] == 0; u = changes_[u].before)
-                index[u] = 1;
+            for (; u != 0 && !marked(u); u = changes_[u].before)
+                marks_[u / 64] |= std::uint64_t{1} << (u % 64);
         };
         // Marking walks memory at random: a stop leaves the records as they are.
         for (std::size_t k = 0; k < states_.size(); ++k) {
@@ -347,21 +350,29 @@ class ExpandingCore {
         }
         if (bestChange_ != none)
             mark(bestChange_);
+        ranks_.assign(words, 0);
+        for (std::size_t w = 1; w < words; ++w)
+            ranks_[w] = ranks_[w - 1] + static_cast<std::uint32_t>(std::popcount(marks_[w - 1]));
+        const auto place = [&](std::uint32_t u) -> std::uint32_t {
+            if (u == 0)
+                return 0;
+            const std::uint64_t below = marks_[u / 64] & ((std::uint64_t{1} << (u % 64)) - 1);
+            return 1 + ranks_[u / 64] + static_cast<std::uint32_t>(std::popcount(below));
+        };
         std::uint32_t kept = 1;
-        for (std::size_t u = 1; u < changes_.size(); ++u) {
-            if (index[u] == 0)
+        for (std::uint32_t u = 1; u < changes_.size(); ++u) {
+            if (!marked(u))
                 continue;
-            index[u] = kept;
-            changes_[kept] = {changes_[u].item, index[changes_[u].before]};
+            changes_[kept] = {changes_[u].item, place(changes_[u].before)};
             ++kept;
         }
         changes_.resize(kept);
         if (shrink)
             changes_.shrink_to_fit();
         for (auto& s : states_)
-            s.change = index[s.change];
+            s.change = place(s.change);
         if (bestChange_ != none)
-            bestChange_ = index[bestChange_];
+            bestChange_ = place(bestChange_);
         cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{2} * kept);
     }
 
@@ -375,8 +386,10 @@ class ExpandingCore {
     std::uint64_t work_ = 0; // states merged
     std::vector<State> states_;
     std::vector<State> next_;
-    std::vector<Change> changes_;
-    std::vector<std::uint32_t> index_;
+    // A deque: growing it never copies the records, which would hold up a stop.
+    std::deque<Change> changes_;
+    std::vector<std::uint64_t> marks_;
+    std::vector<std::uint32_t> ranks_;
     std::int64_t best_ = 0;
     std::uint32_t bestChange_ = none;
     std::vector<char> greedy_;
