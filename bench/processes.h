@@ -48,17 +48,19 @@ struct ProcessRun {
     bool finished() const { return outcome == Outcome::Finished; }
 };
 
-// Runs args once (args[0] looked up on the PATH) with its output thrown away, killed past
-// limit seconds. Started directly, not through a shell, so that short runs are not swamped by
-// the shell's start-up. A non-zero exit counts as a failure.
-inline ProcessRun runProcess(std::vector<std::string> args, double limit) {
+// Runs args once (args[0] looked up on the PATH) with its standard output written to output
+// (thrown away by default) and its errors thrown away, killed past limit seconds. Started directly,
+// not through a shell, so that short runs are not swamped by the shell's start-up. A non-zero exit
+// counts as a failure.
+inline ProcessRun runProcess(std::vector<std::string> args, double limit,
+                             const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     ProcessRun run;
     const auto start = std::chrono::steady_clock::now();

@@ -1,19 +1,22 @@
 #include "search/branch_and_bound.h"
 
 #include "search/common.h"
+#include "search/expanding_core.h"
 #include "search/ratio_order.h"
 #include "search/state_search.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace search {
 
 BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
                                const std::atomic<bool>& stopRequested, const SearchLimits& limits,
-                               Proofs proofs)
+                               Proofs proofs, bool useCore)
     : m_items(items), m_capacity(capacity), m_stop(stopRequested), m_limits(limits),
       m_n(items.size()) {
     m_byRatio = byDecreasingRatio(items);
@@ -86,6 +89,8 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         }
         if (!optimum && limits.provingStates > fewStates)
             optimum = highestPrice(m_whole, room, stopRequested, limits.provingStates);
+        if (!optimum && useCore && limits.coreWork != 0 && proveByCore(room))
+            return;
         if (optimum) {
             m_reachable = static_cast<double>(*optimum);
             m_optimumKnown = true;
@@ -99,6 +104,34 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         m_start = first.best;
     m_reachable = m_start.BestPrice;
     m_optimumKnown = first.proven;
+}
+
+bool BranchAndBound::proveByCore(std::int64_t room) {
+    ExpandingCoreLimits coreLimits;
+    coreLimits.work = m_limits.coreWork;
+    ExpandingCoreResult core = expandingCore(m_whole, room, m_stop, coreLimits);
+    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+        return false;
+    std::int64_t weight = 0;
+    std::int64_t price = 0;
+    for (std::size_t i = 0; i < m_n; ++i) {
+        if (core.chosen[i]) {
+            weight += m_whole[i].Weight;
+            price += m_whole[i].Price;
+        }
+    }
+    if (weight > room || price != core.price) {
+        // A selection that does not fit or misses its price is a bug: the others prove it.
+        std::fprintf(stderr, "sackfill: the expanding core's selection does not match its price\n");
+        if (m_limits.abortOnMismatch)
+            std::abort();
+        return false;
+    }
+    m_witness = std::move(core.chosen);
+    m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
+    m_reachable = static_cast<double>(core.price);
+    m_optimumKnown = true;
+    return true;
 }
 
 bool BranchAndBound::meetTheCountBound(std::int64_t room) {

@@ -31,10 +31,10 @@ class BranchAndBound {
     enum class Proofs { Use, None };
 
     // Works out the greedy start and, with Proofs::Use, the highest price where a search
-    // proves it in time.
+    // proves it in time; with useCore, the expanding core is one of those searches.
     BranchAndBound(const std::vector<TItem>& items, double capacity,
                    const std::atomic<bool>& stopRequested, const SearchLimits& limits,
-                   Proofs proofs = Proofs::Use);
+                   Proofs proofs = Proofs::Use, bool useCore = false);
 
     // Runs the search from the first item; a node budget of 0 means none. Returns whether it
     // finished: false when the budget ran out or a stop was requested. A later run starts
@@ -43,8 +43,8 @@ class BranchAndBound {
 
     // Whether decideInOrder applies: a whole-number problem whose highest price is known.
     bool canDecideInOrder() const { return !m_whole.empty(); }
-    // Whether a selection met the bound that counts items: deciding in order then starts with
-    // a completion in hand.
+    // Whether a selection of the highest price is known (one met the bound that counts items,
+    // or the expanding core found it): deciding in order then starts with a completion in hand.
     bool metTheCountBound() const { return !m_witness.empty(); }
 
     // The highest price, when a search has proven it.
@@ -74,6 +74,9 @@ class BranchAndBound {
     // items, which then is the highest price; the bound and the selection are kept for
     // deciding in order.
     bool meetTheCountBound(std::int64_t room);
+    // Whether the expanding core proves the highest price; it and the core's selection are
+    // kept for deciding in order.
+    bool proveByCore(std::int64_t room);
     // The highest price, found by the state search over the items that the bound on the
     // number of items leaves open; nothing when the state search gives up.
     std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room);

@@ -1,6 +1,7 @@
 #include "search/branch_and_bound.h"
 
 #include "search/common.h"
+#include "search/expanding_core.h"
 #include "search/state_search.h"
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 // price per weight, or many ties). Each item that fits is taken when the items after it can
 // still make up the rest of the highest price: one query per item that neither the reduction,
 // a known completion (the witness) nor dominance decides, answered by the bound that counts
-// items where it settles it (count_split.h) and by the state search otherwise. That gives the
-// lexicographically greatest selection of the highest price, the result, without backtracking.
+// items where it settles it (count_split.h) and otherwise by the expanding core asked for the
+// rest of the price (expanding_core.h), or by the state search where the core is not used or
+// gives up. That gives the lexicographically greatest selection of the highest price, the
+// result, without backtracking.
 
 namespace search {
 
@@ -50,8 +53,26 @@ bool BranchAndBound::decideInOrder() {
             return false;
         const auto from = static_cast<std::size_t>(
             std::upper_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
-        auto reached = suffixes.reaches(from, openRoom, restNeeded - fixedPriceFrom[i + 1], m_stop,
-                                        m_limits.decidingStates, &found);
+        const std::int64_t openNeeded = restNeeded - fixedPriceFrom[i + 1];
+        std::optional<bool> reached;
+        // The expanding core answers with a target to reach, which prunes its states hard;
+        // where it gives up, the state search tries.
+        if (m_limits.coreWork != 0) {
+            const std::vector<IntegerItem> rest(open.begin() + std::ptrdiff_t(from), open.end());
+            ExpandingCoreLimits coreLimits;
+            coreLimits.work = m_limits.coreWork;
+            const auto core = expandingCore(rest, openRoom, m_stop, coreLimits, openNeeded);
+            if (core.outcome == ExpandingCoreResult::Outcome::Proven) {
+                reached = core.price >= openNeeded;
+                found.clear();
+                for (std::size_t k = 0; k < rest.size(); ++k)
+                    if (core.chosen[k])
+                        found.push_back(from + k);
+            }
+        }
+        if (!reached && !m_stop.load(std::memory_order_relaxed))
+            reached = suffixes.reaches(from, openRoom, openNeeded, m_stop, m_limits.decidingStates,
+                                       &found);
         if (reached && *reached) {
             for (std::size_t& k : found)
                 k = openIndex[k];

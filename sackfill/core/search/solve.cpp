@@ -38,13 +38,16 @@
 //    which is how the classes where price and weight are tied get it, subset sums by filling
 //    the room exactly (exact_fill.h); or, where prices and weights are nearly tied, the state
 //    search over the items that the bound leaves open at prices just below it. Else the state
-//    search gets all its states. For the others, or where all that gives up, the ratio-order
-//    branch and bound proves it when it finishes within its budget (ratio_order.h). A
-//    reduction then fixes the items that a bound decides.
+//    search gets all its states, and after it the expanding core (expanding_core.h) proves it
+//    and hands over a selection reaching it. For the others, or where all that gives up (the
+//    core only past its memory), the ratio-order branch and bound proves it when it finishes
+//    within its budget (ratio_order.h). A reduction then fixes the items that a bound decides.
 // 4. The branch and bound has a node budget only where a fallback applies. Past it, with the
 //    highest price of a whole-number problem known, deciding the items in index order
 //    (decide_in_order.cpp), each by the bound that counts items and a search over the tied
-//    items where that settles it, by the state search otherwise; when that gives up or does
+//    items where that settles it, by the expanding core or the state search otherwise (the
+//    core's selection, where it proved the price, is the completion in hand at the start, and
+//    the branch and bound takes only a few dives first); when that gives up or does
 //    not apply, the dynamic program, where its table is small enough (dynamic_programming.h);
 //    else the branch and bound runs to the end. Where a selection met the bound that counts
 //    items, a few dives of the branch and bound and then the decision in order come first.
@@ -142,7 +145,10 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
         return greedyStart(items, capacity, byDecreasingRatio(items));
     }
 
-    BranchAndBound search(items, capacity, stopRequested, limits);
+    // Solve lets the expanding core prove the highest price where the quick proofs do not;
+    // SolveWith(BranchAndBound) keeps to the older proofs.
+    BranchAndBound search(items, capacity, stopRequested, limits, BranchAndBound::Proofs::Use,
+                          method == SearchMethod::Auto);
     SearchResult result = solveByBounds(method, search, items, table, limits, stopRequested);
     if (limits.tamper)
         limits.tamper(result);

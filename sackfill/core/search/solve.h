@@ -29,11 +29,11 @@ struct ExactNumbers;
 // power of ten that makes them whole are whole numbers; while their totals stay below 2^53
 // the search runs on those. Problems with negative weights are solved by a dynamic program
 // over running totals in item order; all others by a branch and bound in the same item order.
-// For whole-number problems the highest price comes first, from a state search or from a
-// bound that counts items, and when the branch and bound backtracks too long, deciding the
-// items one by one (or dynamic programming) finishes the job. Numbers whose totals pass 2^53
-// go to the dynamic program over running totals in 128-bit whole numbers, or in whole numbers
-// of any size where those do not hold them.
+// For whole-number problems the highest price comes first, from a state search, a bound that
+// counts items or the expanding core, and when the branch and bound backtracks too long,
+// deciding the items one by one (or dynamic programming) finishes the job. Numbers whose
+// totals pass 2^53 go to the dynamic program over running totals in 128-bit whole numbers, or
+// in whole numbers of any size where those do not hold them.
 //
 // This form takes each double as its shortest decimal (0.1 as 0.1).
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
@@ -83,6 +83,10 @@ struct SearchLimits {
     // Partial selections the search over running totals may record in all (negative weights,
     // and totals past those of a double); past it, the plain enumeration decides.
     std::size_t runningTotalStates = std::size_t{1} << 24;
+    // States the expanding core may merge when it proves the highest price of a whole-number
+    // problem, and again for each question of the decision in order (0: the core is not used;
+    // by default it is held only by its memory).
+    std::uint64_t coreWork = ~std::uint64_t{0};
     // A result that misses a proven highest price, or does not fit, is a bug. With this set the
     // program says so on standard error and aborts; otherwise the search starts again with the
     // plain branch and bound, which relies on no earlier proof.

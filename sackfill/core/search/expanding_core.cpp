@@ -1,0 +1,452 @@
+#include "search/expanding_core.h"
+
+#include <algorithm>
+#include <bit>
+#include <deque>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+namespace search {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// A selection as the greedy one changed on the core: its totals and the last of its changes.
+struct State {
+    std::int64_t weight;
+    std::int64_t price;
+    std::uint32_t change; // 0: no change
+    std::int32_t count;   // the number of items chosen
+};
+
+// One change of a selection (an item added after the break item or removed before it) and the
+// change made before it; the changes of all states form a tree whose root is record 0.
+struct Change {
+    std::uint32_t item; // position in the order by price per weight
+    std::uint32_t before;
+};
+
+using Outcome = ExpandingCoreResult::Outcome;
+
+class ExpandingCore {
+  public:
+    ExpandingCore(std::vector<std::int64_t> weights, std::vector<std::int64_t> prices,
+                  std::int64_t capacity, const std::atomic<bool>& stop,
+                  const ExpandingCoreLimits& limits, std::optional<std::int64_t> target)
+        : w_(std::move(weights)), p_(std::move(prices)), c_(capacity), stop_(stop), limits_(limits),
+          target_(target), cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)) {}
+
+    // Runs the search; taken receives the best selection, one flag per item in the order by
+    // price per weight.
+    Outcome run(std::int64_t& price, std::vector<char>& taken, std::size_t& peakStates) {
+        const auto n = static_cast<std::ptrdiff_t>(w_.size());
+        std::int64_t weight = 0;
+        std::int64_t breakPrice = 0;
+        std::ptrdiff_t b = 0;
+        while (b < n && weight + w_[std::size_t(b)] <= c_) {
+            weight += w_[std::size_t(b)];
+            breakPrice += p_[std::size_t(b)];
+            ++b;
+        }
+        taken.assign(w_.size(), 0);
+        std::fill(taken.begin(), taken.begin() + b, 1);
+        // The greedy selection: the items before the break item, then every later one that
+        // still fits.
+        best_ = breakPrice;
+        std::int64_t room = c_ - weight;
+        for (std::ptrdiff_t k = b; k < n; ++k) {
+            if (w_[std::size_t(k)] <= room) {
+                room -= w_[std::size_t(k)];
+                best_ += p_[std::size_t(k)];
+                taken[std::size_t(k)] = 1;
+            }
+        }
+        price = best_;
+        if (b == n || (target_ && best_ >= *target_))
+            return Outcome::Proven;
+        greedy_ = taken;
+        bestChange_ = none;
+        // Looking for a target only: the states need only beat the price below it.
+        const std::int64_t greedyPrice = best_;
+        if (target_)
+            best_ = *target_ - 1;
+        removeNext_ = b - 1;
+        addNext_ = b;
+        changes_.push_back({0, 0});
+        states_.push_back({weight, breakPrice, 0, static_cast<std::int32_t>(b)});
+        if (!keep(states_.front()))
+            states_.clear();
+        bool add = true;
+        Outcome outcome = Outcome::Proven;
+        while (!states_.empty()) {
+            peakStates = std::max(peakStates, states_.size());
+            const bool canAdd = addNext_ < n;
+            const bool canRemove = removeNext_ >= 0;
+            if (!canAdd && !canRemove)
+                break;
+            if (!canAdd || (canRemove && !add)) {
+                outcome = step(removeNext_--, false);
+                add = true;
+            } else {
+                outcome = step(addNext_++, true);
+                add = false;
+            }
+            if (outcome != Outcome::Proven || (target_ && bestChange_ != none))
+                break;
+            if (!surrogateTried_ && states_.size() > limits_.cardinalityStates)
+                useCardinality();
+        }
+        price = bestChange_ != none ? best_ : greedyPrice;
+        if (bestChange_ != none) {
+            taken.assign(w_.size(), 0);
+            std::fill(taken.begin(), taken.begin() + b, 1);
+            for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
+                taken[changes_[u].item] ^= 1;
+        } else {
+            taken = greedy_;
+        }
+        return outcome;
+    }
+
+  private:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    // Whether a completion of the state might beat the best price: its weight beyond the
+    // capacity removed, or its room filled, at the price per weight of the next item outside
+    // the core on that side (the items farther out have no more price per weight after the
+    // break and no less before it).
+    bool keep(const State& s) const {
+        const Wide gain = Wide(s.price) - best_ - 1;
+        if (s.weight <= c_) {
+            if (addNext_ >= static_cast<std::ptrdiff_t>(w_.size()))
+                return gain >= 0;
+            const auto k = std::size_t(addNext_);
+            if (gain * w_[k] + Wide(c_ - s.weight) * p_[k] < 0)
+                return false;
+        } else {
+            if (removeNext_ < 0)
+                return false;
+            const auto k = std::size_t(removeNext_);
+            if (gain * w_[k] + Wide(c_ - s.weight) * p_[k] < 0)
+                return false;
+        }
+        return !surrogateValid_ || keepCounted(s, gain);
+    }
+
+    // The same with the count of items: no selection holds more than most_ items, so a
+    // completion that adds the items A and removes the items R has w(A) - w(R) <= c - W and
+    // |A| - |R| <= most_ - count; the first plus lambda times the second bounds the change of the
+    // weights w + lambda, and where no item outside the core after the break has a higher price
+    // per such weight than one before it, that change times the best (or, when weight must go,
+    // the worst) of those ratios bounds the gain.
+    bool keepCounted(const State& s, Wide gain) const {
+        const Wide slack = Wide(c_ - s.weight) + Wide(lambda_) * (most_ - s.count);
+        const auto n = static_cast<std::ptrdiff_t>(w_.size());
+        if (slack >= 0) {
+            if (addNext_ >= n)
+                return gain >= 0;
+            const std::size_t r = bestAdd_[std::size_t(addNext_)];
+            return gain * (w_[r] + lambda_) + slack * p_[r] >= 0;
+        }
+        if (removeNext_ < 0)
+            return false;
+        const std::size_t r = worstRemove_[std::size_t(removeNext_)];
+        return gain * (w_[r] + lambda_) + slack * p_[r] >= 0;
+    }
+
+    // Whether item i has a higher price per weight + lambda than item j.
+    bool aheadCounted(std::size_t i, std::size_t j) const {
+        return Wide(p_[i]) * (w_[j] + lambda_) > Wide(p_[j]) * (w_[i] + lambda_);
+    }
+
+    // Whether the counted bound holds for the current core: the best ratio after it is no higher
+    // than the worst before it.
+    void checkCounted() {
+        const auto n = static_cast<std::ptrdiff_t>(w_.size());
+        surrogateValid_ = surrogateOn_ && (addNext_ >= n || removeNext_ < 0 ||
+                                           !aheadCounted(bestAdd_[std::size_t(addNext_)],
+                                                         worstRemove_[std::size_t(removeNext_)]));
+    }
+
+    // The linear relaxation's bound with the weights w + lambda and the capacity
+    // c + lambda * most_, in floating point: only to choose lambda.
+    long double countedRelaxation(std::int64_t lambda) const {
+        std::vector<std::pair<long double, std::size_t>> ratio(w_.size());
+        for (std::size_t j = 0; j < w_.size(); ++j)
+            ratio[j] = {(long double)p_[j] / (long double)(w_[j] + lambda), j};
+        std::sort(ratio.begin(), ratio.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        long double room = (long double)c_ + (long double)lambda * most_;
+        long double bound = 0;
+        for (const auto& [r, j] : ratio) {
+            const long double weight = (long double)(w_[j] + lambda);
+            if (weight <= room) {
+                room -= weight;
+                bound += (long double)p_[j];
+            } else {
+                bound += r * room;
+                break;
+            }
+        }
+        return bound;
+    }
+
+    // Once the states have grown: the most items any selection holds, and the lambda whose
+    // counted relaxation is lowest, for the bound above.
+    void useCardinality() {
+        surrogateTried_ = true;
+        std::vector<std::int64_t> sorted = w_;
+        std::sort(sorted.begin(), sorted.end());
+        std::int64_t total = 0;
+        most_ = 0;
+        while (std::size_t(most_) < sorted.size() && total + sorted[std::size_t(most_)] <= c_)
+            total += sorted[std::size_t(most_++)];
+        if (std::size_t(most_) == sorted.size())
+            return;
+        Wide totalWeight = 0;
+        Wide totalPrice = 0;
+        for (std::size_t j = 0; j < w_.size(); ++j) {
+            totalWeight += w_[j];
+            totalPrice += p_[j];
+        }
+        const Wide limit = Wide(1) << 62;
+        std::int64_t low = 0;
+        std::int64_t high = 2 * sorted.back();
+        // The bound need not be convex in lambda, but is in the cases that matter (prices a
+        // constant above the weights): a search for the lowest point.
+        while (high - low > 2) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            const std::int64_t m1 = low + (high - low) / 3;
+            const std::int64_t m2 = high - (high - low) / 3;
+            if (countedRelaxation(m1) <= countedRelaxation(m2))
+                high = m2;
+            else
+                low = m1;
+        }
+        lambda_ = low;
+        for (std::int64_t l = low + 1; l <= high; ++l)
+            if (countedRelaxation(l) < countedRelaxation(lambda_))
+                lambda_ = l;
+        if (lambda_ == 0 || totalWeight + Wide(lambda_) * Wide(w_.size()) >= limit ||
+            totalPrice >= limit)
+            return;
+        const std::size_t n = w_.size();
+        bestAdd_.assign(n, n - 1);
+        for (std::size_t j = n - 1; j-- > 0;)
+            bestAdd_[j] = aheadCounted(j, bestAdd_[j + 1]) ? j : bestAdd_[j + 1];
+        worstRemove_.assign(n, 0);
+        for (std::size_t j = 1; j < n; ++j)
+            worstRemove_[j] = aheadCounted(worstRemove_[j - 1], j) ? j : worstRemove_[j - 1];
+        surrogateOn_ = true;
+        checkCounted();
+    }
+
+    std::size_t bytesHeld() const {
+        return (states_.capacity() + next_.capacity()) * sizeof(State) +
+               changes_.size() * sizeof(Change) +
+               marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
+    }
+
+    // Adds item k to every state (or removes it), keeps the states no other dominates and whose
+    // bound beats the best price, and records a better fitting state.
+    Outcome step(std::ptrdiff_t position, bool add) {
+        if (changes_.size() >= cleanUpAt_ ||
+            changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
+            cleanUp();
+        // The merged list holds at most twice the states, and every new state may need a change.
+        // A list that must grow gets half as much again, so that the two lists settle at their
+        // size instead of taking fresh memory at every step.
+        const std::size_t count = states_.size();
+        const auto growth = [&] {
+            return (next_.capacity() < 2 * count ? 3 * count * sizeof(State) : 0) +
+                   count * sizeof(Change);
+        };
+        if (bytesHeld() + growth() > limits_.memoryBudget) {
+            cleanUp(true);
+            if (bytesHeld() + growth() > limits_.memoryBudget)
+                return Outcome::OverBudget;
+        }
+        const auto k = std::size_t(position);
+        const std::int64_t dw = add ? w_[k] : -w_[k];
+        const std::int64_t dp = add ? p_[k] : -p_[k];
+        const std::int32_t dq = add ? 1 : -1;
+        if (surrogateOn_)
+            checkCounted();
+        next_.clear();
+        if (next_.capacity() < 2 * count) {
+            next_ = std::vector<State>();
+            next_.reserve(3 * count);
+        }
+        std::size_t a = 0;
+        std::size_t b = 0;
+        std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
+        std::size_t sinceCheck = 0;
+        while (a < count || b < count) {
+            if (++sinceCheck == 4096) {
+                sinceCheck = 0;
+                if (stop_.load(std::memory_order_relaxed))
+                    return Outcome::Stopped;
+                if (limits_.work != 0 && work_ + a + b > limits_.work)
+                    return Outcome::OverBudget;
+            }
+            State s;
+            bool changed = false;
+            if (b == count || (a < count && (states_[a].weight < states_[b].weight + dw ||
+                                             (states_[a].weight == states_[b].weight + dw &&
+                                              states_[a].price >= states_[b].price + dp)))) {
+                s = states_[a++];
+            } else {
+                s = {states_[b].weight + dw, states_[b].price + dp, states_[b].change,
+                     states_[b].count + dq};
+                ++b;
+                changed = true;
+            }
+            if (s.price <= lastPrice)
+                continue; // a state of no more weight has at least this price
+            lastPrice = s.price;
+            const bool better = s.weight <= c_ && s.price > best_;
+            if (better)
+                best_ = s.price;
+            const bool kept = keep(s);
+            if (changed && (better || kept)) {
+                changes_.push_back({static_cast<std::uint32_t>(k), s.change});
+                s.change = static_cast<std::uint32_t>(changes_.size() - 1);
+            }
+            if (better) {
+                bestChange_ = s.change;
+                if (target_)
+                    return Outcome::Proven;
+            }
+            if (kept)
+                next_.push_back(s);
+        }
+        states_.swap(next_);
+        work_ += 2 * count;
+        if (limits_.work != 0 && work_ > limits_.work && !states_.empty())
+            return Outcome::OverBudget;
+        return Outcome::Proven;
+    }
+
+    // Drops the change records that neither a state nor the best selection leads to, keeping
+    // the others in their order (a record's earlier change comes before it); with shrink, gives
+    // their memory back. The records kept are marked in a bit set, and a record's new place is
+    // the number of marked records before it, plus one: no table as long as the records.
+    void cleanUp(bool shrink = false) {
+        const std::size_t words = changes_.size() / 64 + 1;
+        marks_.assign(words, 0);
+        const auto marked = [&](std::uint32_t u) { return marks_[u / 64] >> (u % 64) & 1; };
+        const auto mark = [&](std::uint32_t u) {
+            for (; u != 0 && !marked(u); u = changes_[u].before)
+                marks_[u / 64] |= std::uint64_t{1} << (u % 64);
+        };
+        // Marking walks memory at random: a stop leaves the records as they are.
+        for (std::size_t k = 0; k < states_.size(); ++k) {
+            if (k % 4096 == 0 && stop_.load(std::memory_order_relaxed))
+                return;
+            mark(states_[k].change);
+        }
+        if (bestChange_ != none)
+            mark(bestChange_);
+        ranks_.assign(words, 0);
+        for (std::size_t w = 1; w < words; ++w)
+            ranks_[w] = ranks_[w - 1] + static_cast<std::uint32_t>(std::popcount(marks_[w - 1]));
+        const auto place = [&](std::uint32_t u) -> std::uint32_t {
+            if (u == 0)
+                return 0;
+            const std::uint64_t below = marks_[u / 64] & ((std::uint64_t{1} << (u % 64)) - 1);
+            return 1 + ranks_[u / 64] + static_cast<std::uint32_t>(std::popcount(below));
+        };
+        std::uint32_t kept = 1;
+        for (std::uint32_t u = 1; u < changes_.size(); ++u) {
+            if (!marked(u))
+                continue;
+            changes_[kept] = {changes_[u].item, place(changes_[u].before)};
+            ++kept;
+        }
+        changes_.resize(kept);
+        if (shrink)
+            changes_.shrink_to_fit();
+        for (auto& s : states_)
+            s.change = place(s.change);
+        if (bestChange_ != none)
+            bestChange_ = place(bestChange_);
+        cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{2} * kept);
+    }
+
+    std::vector<std::int64_t> w_;
+    std::vector<std::int64_t> p_;
+    std::int64_t c_;
+    const std::atomic<bool>& stop_;
+    ExpandingCoreLimits limits_;
+    std::optional<std::int64_t> target_;
+    std::size_t cleanUpAt_;
+    std::uint64_t work_ = 0; // states merged
+    std::vector<State> states_;
+    std::vector<State> next_;
+    // A deque: growing it never copies the records, which would hold up a stop.
+    std::deque<Change> changes_;
+    std::vector<std::uint64_t> marks_;
+    std::vector<std::uint32_t> ranks_;
+    std::int64_t best_ = 0;
+    std::uint32_t bestChange_ = none;
+    std::vector<char> greedy_;
+    std::ptrdiff_t removeNext_ = -1; // the next item before the break to join the core
+    std::ptrdiff_t addNext_ = 0;     // the next item after it
+    // The bound with the count of items: tried once, on when lambda is positive, valid for the
+    // current core; the items outside the core with the best and the worst ratio.
+    bool surrogateTried_ = false;
+    bool surrogateOn_ = false;
+    bool surrogateValid_ = false;
+    std::int64_t most_ = 0;
+    std::int64_t lambda_ = 0;
+    std::vector<std::size_t> bestAdd_;     // at j: the best ratio from j to the last item
+    std::vector<std::size_t> worstRemove_; // at j: the worst ratio from the first item to j
+};
+
+} // namespace
+
+ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
+                                  const std::atomic<bool>& stop, const ExpandingCoreLimits& limits,
+                                  std::optional<std::int64_t> target) {
+    ExpandingCoreResult result;
+    result.chosen.assign(items.size(), 0);
+    if (capacity < 0)
+        return result;
+    // The items that can be part of a better selection: a positive price, a weight that fits.
+    std::vector<std::size_t> order;
+    std::int64_t totalWeight = 0;
+    std::int64_t totalPrice = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].Weight <= 0)
+            return result;
+        if (__builtin_add_overflow(totalWeight, items[i].Weight, &totalWeight))
+            return result;
+        if (items[i].Price > 0 && __builtin_add_overflow(totalPrice, items[i].Price, &totalPrice))
+            return result;
+        if (items[i].Price > 0 && items[i].Weight <= capacity)
+            order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        return Wide(items[i].Price) * items[j].Weight > Wide(items[j].Price) * items[i].Weight;
+    });
+    // No selection fills the capacity beyond a multiple of the weights' common divisor.
+    std::int64_t divisor = 0;
+    std::vector<std::int64_t> weights, prices;
+    for (const std::size_t i : order) {
+        divisor = std::gcd(divisor, items[i].Weight);
+        weights.push_back(items[i].Weight);
+        prices.push_back(items[i].Price);
+    }
+    const std::int64_t room = divisor > 1 ? capacity / divisor * divisor : capacity;
+    std::vector<char> taken;
+    ExpandingCore core(std::move(weights), std::move(prices), room, stop, limits, target);
+    result.outcome = core.run(result.price, taken, result.peakStates);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        result.chosen[order[k]] = taken[k];
+    return result;
+}
+
+} // namespace search

@@ -1,0 +1,67 @@
+#pragma once
+
+// The highest price of a 0/1 knapsack problem in whole numbers by dynamic programming over a
+// core of items that grows around the break item (Pisinger's expanding core): the items sorted
+// by price per weight, the greedy selection takes every item before the break item; states
+// (weight, price) stand for that selection changed on the core's items, where an item after the
+// break may be added and one before it may be removed. The core grows alternately on both sides,
+// one item at a time; a state that another state of no more weight and no less price dominates
+// is dropped, and so is a state whose upper bound (the rest filled or emptied at the price per
+// weight of the next item outside the core) does not beat the best fitting state. When no state
+// is left, the best fitting state is the highest price. Once the states are many, a second bound
+// counts items: no selection holds more items than the lightest that fit, and that limit plus the
+// capacity, combined with a multiplier, bounds the states (Martello, Pisinger and Toth's
+// surrogate relaxation of a cardinality constraint).
+
+#include "search/integer_item.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace search {
+
+struct ExpandingCoreLimits {
+    // Bytes the states and their decisions may hold at once; past it the search gives up with
+    // the best selection found so far.
+    std::size_t memoryBudget = std::size_t{1} << 30;
+    // Decision records kept before the first clean-up of those no state needs any more (later
+    // clean-ups wait for twice as many as the previous one kept). Tests make it tiny.
+    std::size_t firstCleanUp = std::size_t{1} << 16;
+    // States held before the bound that counts items is set up (no selection holds more items
+    // than the lightest ones that fit). Tests make it 0.
+    std::size_t cardinalityStates = 2000;
+    // States merged before the search gives up with the best selection so far (0: no limit).
+    std::uint64_t work = 0;
+};
+
+struct ExpandingCoreResult {
+    enum class Outcome {
+        Proven,     // price is the highest price
+        Stopped,    // the stop flag was set: price is the best found
+        OverBudget, // the states outgrew the memory budget: price is the best found
+        Unsupported // a weight of 0 or below, a negative capacity, or totals beyond 64 bits
+    };
+    Outcome outcome = Outcome::Unsupported;
+    std::int64_t price = 0;
+    // A selection that fits and reaches price, one flag per item in the given order.
+    std::vector<char> chosen;
+    // The most states held at once, for benchmarks.
+    std::size_t peakStates = 0;
+};
+
+// Items need positive weights, the capacity 0 or more, and the total weight and the total of
+// the positive prices must fit in 64 bits. Items with a price of 0 or below are never chosen.
+// Once stop is set the search returns within a few thousand states.
+//
+// With a target, the search only asks whether a selection reaches it: it ends at the first one
+// found (Proven, price at least target, with that selection), and otherwise proves that none
+// exists (Proven, price below target, with the greedy selection).
+ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
+                                  const std::atomic<bool>& stop,
+                                  const ExpandingCoreLimits& limits = {},
+                                  std::optional<std::int64_t> target = std::nullopt);
+
+} // namespace search

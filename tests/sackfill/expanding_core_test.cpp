@@ -1,0 +1,259 @@
+#include "search/expanding_core.h"
+
+#include "enumerator.h"
+#include "hard_classes.h"
+#include "problem_classes.h"
+#include "search/solve.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+using search::expandingCore;
+using search::ExpandingCoreLimits;
+using search::ExpandingCoreResult;
+using search::IntegerItem;
+using Outcome = ExpandingCoreResult::Outcome;
+
+struct Problem {
+    std::vector<IntegerItem> items;
+    std::int64_t capacity = 0;
+};
+
+// The highest price by a table over every room from 0 to the capacity.
+std::int64_t tablePrice(const Problem& problem) {
+    std::vector<std::int64_t> best(static_cast<std::size_t>(problem.capacity) + 1, 0);
+    for (const auto& item : problem.items)
+        for (std::int64_t room = problem.capacity; room >= item.Weight && item.Price > 0; --room)
+            best[std::size_t(room)] = std::max(best[std::size_t(room)],
+                                               best[std::size_t(room - item.Weight)] + item.Price);
+    return best.back();
+}
+
+// The selection fits and reaches the price the search reports.
+void expectWitness(const Problem& problem, const ExpandingCoreResult& result) {
+    ASSERT_EQ(result.chosen.size(), problem.items.size());
+    std::int64_t weight = 0;
+    std::int64_t price = 0;
+    for (std::size_t i = 0; i < problem.items.size(); ++i) {
+        if (result.chosen[i]) {
+            weight += problem.items[i].Weight;
+            price += problem.items[i].Price;
+        }
+    }
+    EXPECT_LE(weight, problem.capacity);
+    EXPECT_EQ(price, result.price);
+}
+
+Problem fromPairs(const HardProblem& hard) {
+    Problem problem{{}, hard.capacity};
+    for (const auto& [w, p] : hard.items)
+        problem.items.push_back({w, p});
+    return problem;
+}
+
+// Groups of items whose weights lie near capacity / groups and whose prices follow the weights
+// closely, as in the published hard instances of 2022: nearly every price per weight is the same.
+Problem groupsProblem(int n, std::mt19937& random) {
+    const auto uniform = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    const std::int64_t capacity = uniform(2000, 20000);
+    const int groups = int(uniform(2, 6));
+    Problem problem{{}, capacity};
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t base = capacity / groups + uniform(-capacity / 50, capacity / 50);
+        const std::int64_t weight = std::max<std::int64_t>(1, base + uniform(-3, 3));
+        problem.items.push_back({weight, std::max<std::int64_t>(1, weight + uniform(-2, 2))});
+    }
+    return problem;
+}
+
+// A small problem of a family: n items, coefficients up to range, the capacity at a random
+// share of the total weight.
+using Draw = std::function<Problem(int n, std::int64_t range, std::mt19937&)>;
+
+struct Family {
+    std::string name;
+    Draw draw;
+};
+
+std::vector<Family> families() {
+    std::vector<Family> list;
+    for (const Kind kind : {Kind::Uncorrelated, Kind::Weak, Kind::Strong, Kind::Inverse,
+                            Kind::Almost, Kind::SubsetSum, Kind::EvenSubsetSum}) {
+        list.push_back({kindName(kind), [kind](int n, std::int64_t range, std::mt19937& random) {
+                            Problem problem;
+                            std::int64_t total = 0;
+                            for (int i = 0; i < n; ++i) {
+                                const auto [w, p] = drawItem(kind, range, random);
+                                problem.items.push_back({w, p});
+                                total += w;
+                            }
+                            problem.capacity =
+                                std::uniform_int_distribution<std::int64_t>(0, total)(random);
+                            return problem;
+                        }});
+    }
+    for (const HardKind kind : hardKinds) {
+        list.push_back(
+            {hardKindName(kind), [kind](int n, std::int64_t range, std::mt19937& random) {
+                 const int percent = std::uniform_int_distribution(5, 95)(random);
+                 // The similar weights' coefficients are fixed and large: few items.
+                 const int count = kind == HardKind::SimilarWeights ? n / 2 : n;
+                 return fromPairs(drawHardProblem(kind, count, range, percent, unsigned(random())));
+             }});
+    }
+    list.push_back({"groups", [](int n, std::int64_t, std::mt19937& random) {
+                        return groupsProblem(n, random);
+                    }});
+    return list;
+}
+
+class ExpandingCoreFamily : public ::testing::TestWithParam<Family> {};
+
+const std::atomic<bool> never{false};
+
+// The highest price against the table on small problems of the family, with the default limits
+// and with the change records cleaned up after every step of the core and the bound that counts
+// items from the start; and whether a target is reached.
+TEST_P(ExpandingCoreFamily, FindsTheHighestPriceAndASelectionReachingIt) {
+    std::mt19937 random(11);
+    ExpandingCoreLimits tight;
+    tight.firstCleanUp = 1;
+    tight.cardinalityStates = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int n = std::uniform_int_distribution(1, 40)(random);
+        const std::int64_t range = round % 3 == 0 ? 30 : round % 3 == 1 ? 300 : 1000;
+        const Problem problem = GetParam().draw(n, range, random);
+        const std::int64_t expected = tablePrice(problem);
+        for (const auto& limits : {ExpandingCoreLimits{}, tight}) {
+            const auto result = expandingCore(problem.items, problem.capacity, never, limits);
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_EQ(result.price, expected) << "round " << round;
+            expectWitness(problem, result);
+        }
+        // Asked for a target: the highest price is reached, one above it is not.
+        for (const std::int64_t target : {expected, expected + 1}) {
+            const auto result =
+                expandingCore(problem.items, problem.capacity, never, tight, target);
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_EQ(result.price >= target, target == expected) << "round " << round;
+            EXPECT_LE(result.price, expected);
+            expectWitness(problem, result);
+        }
+    }
+}
+
+// A memory budget too small for the states, and a stop before the start: the search gives up
+// with a selection that fits, reaches the price it reports and does not beat the highest.
+TEST_P(ExpandingCoreFamily, GivesUpWithTheBestSelectionSoFar) {
+    std::mt19937 random(5);
+    ExpandingCoreLimits small;
+    small.memoryBudget = 2000;
+    small.firstCleanUp = 4;
+    const std::atomic<bool> stopped{true};
+    for (int round = 0; round < 40; ++round) {
+        const Problem problem = GetParam().draw(40, 1000, random);
+        const std::int64_t expected = tablePrice(problem);
+        const auto overBudget = expandingCore(problem.items, problem.capacity, never, small);
+        EXPECT_TRUE(overBudget.outcome == Outcome::Proven ||
+                    overBudget.outcome == Outcome::OverBudget);
+        EXPECT_LE(overBudget.price, expected);
+        if (overBudget.outcome == Outcome::Proven) {
+            EXPECT_EQ(overBudget.price, expected);
+        }
+        expectWitness(problem, overBudget);
+        const auto stop = expandingCore(problem.items, problem.capacity, stopped);
+        EXPECT_LE(stop.price, expected);
+        expectWitness(problem, stop);
+    }
+}
+
+// A stop on a problem with many states: the search ends stopped, with a fitting selection.
+TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
+    const Problem problem = fromPairs(drawHardProblem(HardKind::Circle, 2000, 1'000'000, 50, 3));
+    const std::atomic<bool> stopped{true};
+    const auto result = expandingCore(problem.items, problem.capacity, stopped);
+    EXPECT_EQ(result.outcome, Outcome::Stopped);
+    EXPECT_GT(result.price, 0);
+    expectWitness(problem, result);
+}
+
+// Solve with the expanding core proving the highest price first, with the core giving up at
+// once (the other proofs take over), and with the item-order search out of nodes and the state
+// search giving up at once (the decision in order rests on the core): the enumeration's
+// selection every time.
+TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 60; ++round) {
+        const int n = std::uniform_int_distribution(1, 14)(random);
+        const Problem problem = GetParam().draw(n, round % 2 ? 20 : 1000, random);
+        std::vector<TItem> items;
+        for (const auto& item : problem.items)
+            items.push_back({double(item.Weight), double(item.Price)});
+        const double capacity = double(problem.capacity);
+        const SearchResult expected = Enumerator(items, capacity).run();
+        for (int variant = 0; variant < 3; ++variant) {
+            SearchLimits limits = SearchLimits::defaults(items.size());
+            limits.abortOnMismatch = true;
+            if (variant == 1)
+                limits.coreWork = 1;
+            if (variant == 2) {
+                limits.decidingStates = 1;
+                limits.itemOrderNodes = 1;
+            }
+            const SearchResult actual =
+                SolveWith(SearchMethod::Auto, items, capacity, never, limits);
+            ASSERT_EQ(actual.Selection, expected.Selection)
+                << "round " << round << ", variant " << variant;
+            ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ExpandingCoreFamily, ::testing::ValuesIn(families()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char ch : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// Edge cases: nothing fits, everything fits, prices of 0 and below, weights that are not
+// allowed, and totals that need the bound's 128-bit products.
+TEST(ExpandingCore, HandlesTheEdges) {
+    const auto solve = [](std::vector<IntegerItem> items, std::int64_t capacity) {
+        return expandingCore(items, capacity, never);
+    };
+    EXPECT_EQ(solve({}, 5).price, 0);
+    EXPECT_EQ(solve({{3, 4}}, 2).price, 0);
+    EXPECT_EQ(solve({{3, 4}, {2, 1}}, 0).price, 0);
+    const auto all = solve({{3, 4}, {2, 1}, {1, 1}}, 6);
+    EXPECT_EQ(all.price, 6);
+    EXPECT_EQ(all.chosen, (std::vector<char>{1, 1, 1}));
+    const auto nonPositive = solve({{3, 0}, {2, -5}, {2, 3}}, 10);
+    EXPECT_EQ(nonPositive.price, 3);
+    EXPECT_EQ(nonPositive.chosen, (std::vector<char>{0, 0, 1}));
+    EXPECT_EQ(solve({{0, 4}}, 2).outcome, Outcome::Unsupported);
+    EXPECT_EQ(solve({{1, 4}}, -1).outcome, Outcome::Unsupported);
+    const std::int64_t big = std::int64_t{1} << 61;
+    EXPECT_EQ(solve({{big, big}, {big, big}, {big, big}, {big, big}}, 8).outcome,
+              Outcome::Unsupported);
+    // Weights near 2^60 with prices near 2^60: products in the bound near 2^120.
+    const Problem large{{{big / 2 + 3, big / 2 + 1},
+                         {big / 2 - 1, big / 2 - 2},
+                         {big / 4 + 5, big / 4 + 7},
+                         {big / 4 - 7, big / 4 - 1}},
+                        big - 1};
+    const auto result = solve(large.items, large.capacity);
+    EXPECT_EQ(result.outcome, Outcome::Proven);
+    EXPECT_EQ(result.price, (big / 2 - 2) + (big / 4 + 7) + (big / 4 - 1));
+    expectWitness(large, result);
+}
+
+} // namespace
