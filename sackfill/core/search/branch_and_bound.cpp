@@ -21,6 +21,7 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
       m_n(items.size()) {
     m_byRatio = byDecreasingRatio(items);
     m_start = greedyStart(items, capacity, m_byRatio);
+    reportStart(items, capacity);
     // On large problems each step below takes milliseconds, mostly in touching fresh
     // memory; a stop skips the rest, and the search reports the greedy start.
     if (stopRequested.load(std::memory_order_relaxed))
@@ -104,6 +105,29 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
         m_start = first.best;
     m_reachable = m_start.BestPrice;
     m_optimumKnown = first.proven;
+}
+
+void BranchAndBound::reportStart(const std::vector<TItem>& items, double capacity) const {
+    if (!m_limits.progress)
+        return;
+    // The greedy selection, and the linear relaxation's bound (Dantzig's): the items by
+    // decreasing price per weight while they fit, then a fraction of the next. Shown while the
+    // proofs run, before the search has anything better.
+    reportBest(m_limits.progress, m_start.BestPrice);
+    double room = capacity;
+    double bound = 0;
+    for (const std::uint32_t i : m_byRatio) {
+        const TItem& item = items[i];
+        if (item.Price <= 0 || item.Weight > capacity)
+            continue;
+        if (item.Weight > room) {
+            bound += item.Price * (room / item.Weight);
+            break;
+        }
+        room -= item.Weight;
+        bound += item.Price;
+    }
+    reportBound(m_limits.progress, bound);
 }
 
 bool BranchAndBound::proveByCore(std::int64_t room) {

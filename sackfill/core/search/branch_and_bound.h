@@ -77,6 +77,8 @@ class BranchAndBound {
     // Whether the expanding core proves the highest price; it and the core's selection are
     // kept for deciding in order.
     bool proveByCore(std::int64_t room);
+    // Reports the greedy start and the linear relaxation's bound to the progress display.
+    void reportStart(const std::vector<TItem>& items, double capacity) const;
     // The highest price, found by the state search over the items that the bound on the
     // number of items leaves open; nothing when the state search gives up.
     std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room);
