@@ -121,36 +121,14 @@ std::optional<std::int64_t> tablePrice(const Case& c, double limit) {
     const double cells = double(c.items.size()) * double(c.capacity + 1);
     if (c.capacity > 50'000'000 || cells > 5e9)
         return std::nullopt;
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return inForkedChild<std::int64_t>(limit, [&] {
         std::vector<std::int64_t> best(static_cast<std::size_t>(c.capacity) + 1, 0);
         for (const auto& [w, p] : c.items)
             for (std::int64_t room = c.capacity; room >= w; --room)
                 best[std::size_t(room)] =
                     std::max(best[std::size_t(room)], best[std::size_t(room - w)] + p);
-        const std::int64_t price = best.back();
-        _exit(write(channel[1], &price, sizeof price) == sizeof price ? 0 : 1);
-    }
-    close(channel[1]);
-    std::optional<std::int64_t> result;
-    pollfd ready{channel[0], POLLIN, 0};
-    if (child > 0 && poll(&ready, 1, static_cast<int>(limit * 1000)) == 1) {
-        std::int64_t price = 0;
-        if (read(channel[0], &price, sizeof price) == sizeof price)
-            result = price;
-    }
-    close(channel[0]);
-    if (child > 0) {
-        if (!result)
-            kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-    return result;
+        return best.back();
+    });
 }
 
 struct CoreRun {
@@ -162,13 +140,7 @@ struct CoreRun {
 
 // The expanding core in a forked child, stopped at limit seconds; nothing when the child failed.
 std::optional<CoreRun> coreInChild(const Case& c, double limit) {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return inForkedChild<CoreRun>(limit + 10, [&] {
         std::vector<search::IntegerItem> items;
         for (const auto& [w, p] : c.items)
             items.push_back({w, p});
@@ -187,24 +159,8 @@ std::optional<CoreRun> coreInChild(const Case& c, double limit) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         done = true;
         timer.join();
-        const CoreRun run{result.outcome, result.price, seconds, result.peakStates};
-        _exit(write(channel[1], &run, sizeof run) == sizeof run ? 0 : 1);
-    }
-    close(channel[1]);
-    std::optional<CoreRun> result;
-    pollfd ready{channel[0], POLLIN, 0};
-    if (child > 0 && poll(&ready, 1, static_cast<int>((limit + 10) * 1000)) == 1) {
-        CoreRun run{};
-        if (read(channel[0], &run, sizeof run) == sizeof run)
-            result = run;
-    }
-    close(channel[0]);
-    if (child > 0) {
-        if (!result)
-            kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-    return result;
+        return CoreRun{result.outcome, result.price, seconds, result.peakStates};
+    });
 }
 
 struct Row {

@@ -37,42 +37,14 @@ struct InProcess {
     double stopWait; // milliseconds from the stop to Solve's return
 };
 
-// Solve timed in a forked child, which reports back through a pipe; nothing when the child
-// failed or Solve did not return within a minute of the stop.
-//
-// Why a child: posix_spawn runs the new process in this process's memory until its exec, and
-// the kernel carries the peak resident memory of that memory over into the exec'd program. So
-// every `sackfill --solve` started later would report this process's peak if Solve ran here.
-// Solving in a forked child (which copies only the memory in use at the fork, and gives its
-// own back at its exit) keeps this process small, and the peak of each sackfill its own.
+// Solve timed in a forked child (see inForkedChild); nothing when the child failed or Solve did
+// not return within a minute of the stop.
 std::optional<InProcess> solveInChild(const Instance& in, double limit) {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return inForkedChild<InProcess>(limit + 60, [&] {
         InProcess timing{};
         timing.seconds = timedSolve(in, limit, timing.stopWait);
-        const bool sent = write(channel[1], &timing, sizeof timing) == sizeof timing;
-        _exit(sent ? 0 : 1);
-    }
-    close(channel[1]);
-    std::optional<InProcess> result;
-    pollfd ready{channel[0], POLLIN, 0};
-    if (child > 0 && poll(&ready, 1, static_cast<int>((limit + 60) * 1000)) == 1) {
-        InProcess timing{};
-        if (read(channel[0], &timing, sizeof timing) == sizeof timing)
-            result = timing;
-    }
-    close(channel[0]);
-    if (child > 0) {
-        if (!result)
-            kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-    return result;
+        return timing;
+    });
 }
 
 std::string format(const char* form, double value) {

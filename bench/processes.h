@@ -6,10 +6,12 @@
 #include "generate.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -33,6 +35,39 @@ inline void writeLp(const Instance& in, const std::filesystem::path& path) {
     for (std::size_t i = 0; i < in.items.size(); ++i)
         out << " x" << i << '\n';
     out << "End\n";
+}
+
+// work() run in a forked child, its result (a plain value) sent back through a pipe; nothing
+// when the child failed or took longer than wait seconds, in which case it is killed. A child
+// keeps the memory work uses out of this process, so that the peak resident memory of each
+// program run later is its own (posix_spawn's child inherits the parent's peak).
+template <typename Result, typename Work>
+std::optional<Result> inForkedChild(double wait, Work&& work) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const Result result = work();
+        _exit(write(channel[1], &result, sizeof result) == sizeof result ? 0 : 1);
+    }
+    close(channel[1]);
+    std::optional<Result> result;
+    pollfd ready{channel[0], POLLIN, 0};
+    if (child > 0 && poll(&ready, 1, static_cast<int>(wait * 1000)) == 1) {
+        Result sent{};
+        if (read(channel[0], &sent, sizeof sent) == sizeof sent)
+            result = sent;
+    }
+    close(channel[0]);
+    if (child > 0) {
+        if (!result)
+            kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return result;
 }
 
 // Whether a program of that name is on the PATH.

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DWARNINGS_AS_ERRORS=ON
+cmake -S . -B build -G Ninja -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --parallel 2 "$@"
