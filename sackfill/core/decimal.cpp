@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double exactLimit = exactWholeLimit;
 constexpr long long exponentLimit = 1'000'000'000'000LL;
 
 // The number of decimals a decimal needs: none for whole numbers.
@@ -34,7 +33,7 @@ std::optional<double> scaledDown(const Decimal& d, long long decimals) {
         value = value * 10 +
                 (k < static_cast<long long>(d.digits.size()) ? d.digits[std::size_t(k)] - '0' : 0);
     const double magnitude = static_cast<double>(value);
-    if (magnitude >= exactLimit)
+    if (magnitude >= exactWholeLimit)
         return std::nullopt;
     const bool dropped = static_cast<long long>(d.digits.size()) > std::max(whole, 0LL);
     if (!d.negative)
@@ -116,18 +115,20 @@ namespace {
 // decimals. They are asked for twice, once for the decimals needed and once for the values, so
 // that nothing per number is kept.
 template <typename WeightOf, typename PriceOf>
-std::optional<ScaledProblem> scaleWith(std::size_t n, WeightOf weightOf, PriceOf priceOf,
-                                       const Decimal& capacity) {
-    // The smallest power of ten that makes every weight and price whole: common factors of
-    // ten are divided out (1e13 and 2e13 become 1 and 2), so it can be below 0. The capacity
-    // is rounded down to it.
+long long smallestDecimalsOf(std::size_t n, WeightOf weightOf, PriceOf priceOf) {
     long long decimals = std::numeric_limits<long long>::min();
     for (std::size_t i = 0; i < n; ++i)
         for (const Decimal& d : {weightOf(i), priceOf(i)})
             if (!d.digits.empty())
                 decimals = std::max(decimals, -d.exponent);
-    if (decimals == std::numeric_limits<long long>::min())
-        decimals = 0;
+    return decimals == std::numeric_limits<long long>::min() ? 0 : decimals;
+}
+
+template <typename WeightOf, typename PriceOf>
+std::optional<ScaledProblem> scaleWith(std::size_t n, WeightOf weightOf, PriceOf priceOf,
+                                       const Decimal& capacity) {
+    // The capacity is rounded down to the smallest power of ten that makes the items whole.
+    const long long decimals = smallestDecimalsOf(n, weightOf, priceOf);
     // 10^decimals must leave room for at least one digit below 2^53. Below -400 every number
     // is far past 2^53 anyway.
     if (decimals > 15 || decimals < -400)
@@ -145,7 +146,7 @@ std::optional<ScaledProblem> scaleWith(std::size_t n, WeightOf weightOf, PriceOf
         // Each magnitude is below 2^53, so these sums are exact until they pass it.
         totalWeight += std::fabs(*weight);
         totalPrice += std::fabs(*price);
-        if (totalWeight >= exactLimit || totalPrice >= exactLimit)
+        if (totalWeight >= exactWholeLimit || totalPrice >= exactWholeLimit)
             return std::nullopt;
         scaled.items[i] = {*weight, *price};
     }
@@ -160,6 +161,12 @@ std::optional<ScaledProblem> scaleWith(std::size_t n, WeightOf weightOf, PriceOf
 }
 
 } // namespace
+
+long long smallestDecimals(const ExactNumbers& numbers) {
+    return smallestDecimalsOf(
+        numbers.weights.size(), [&](std::size_t i) -> const Decimal& { return numbers.weights[i]; },
+        [&](std::size_t i) -> const Decimal& { return numbers.prices[i]; });
+}
 
 std::optional<ScaledProblem> scaleToWholeNumbers(const ExactNumbers& numbers) {
     return scaleWith(

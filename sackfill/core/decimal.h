@@ -39,6 +39,10 @@ struct ExactNumbers {
 // The decimals the weights and prices need at most: times 10 to that power they are all whole.
 long long decimalsNeeded(const ExactNumbers& numbers);
 
+// The smallest power of ten that makes every weight and price whole: common factors of ten are
+// divided out (1e13 and 2e13 become 1 and 2), so it can be below 0; 0 when every number is 0.
+long long smallestDecimals(const ExactNumbers& numbers);
+
 // The exact numbers of items and capacity given as doubles: the shortest decimal of each.
 ExactNumbers exactNumbersOf(const std::vector<TItem>& items, double capacity);
 

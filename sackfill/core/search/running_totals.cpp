@@ -4,7 +4,6 @@
 #include "wide_whole.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -375,14 +374,7 @@ std::optional<SearchResult> runningTotals(const std::vector<TItem>& items, doubl
 std::optional<SearchResult> runningTotalsExactly(const ExactNumbers& numbers, bool anySize,
                                                  const std::atomic<bool>& stopRequested,
                                                  std::size_t stateLimit, SearchProgress* progress) {
-    // The smallest power of ten that makes every weight and price whole.
-    long long decimals = LLONG_MIN;
-    for (const auto* list : {&numbers.weights, &numbers.prices})
-        for (const Decimal& d : *list)
-            if (!d.digits.empty())
-                decimals = std::max(decimals, -d.exponent);
-    if (decimals == LLONG_MIN)
-        decimals = 0;
+    const long long decimals = smallestDecimals(numbers);
     if (progress)
         progress->scale.store(std::pow(10.0, static_cast<double>(decimals)),
                               std::memory_order_relaxed);
