@@ -136,6 +136,7 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     ExpandingCoreLimits coreLimits;
     coreLimits.work = m_limits.coreWork;
     ExpandingCoreResult core = expandingCore(m_whole, room, m_stop, coreLimits);
+    m_proofWork = core.work;
     if (core.outcome != ExpandingCoreResult::Outcome::Proven)
         return false;
     std::int64_t weight = 0;

@@ -63,6 +63,70 @@ decideBlock(const std::vector<IntegerItem>& items, std::size_t from, std::int64_
     return std::move(core.chosen);
 }
 
+// Comparisons may take this many times the work of the core's proof (each takes about two).
+constexpr std::uint64_t comparisonsPerProof = 8;
+
+// How far the comparisons came: every item before `decided` is as the greatest selection in
+// item order has it, and reference is a selection of the highest price that agrees with it
+// there; complete: all items are decided, and reference is that selection.
+struct Comparisons {
+    std::vector<char> reference;
+    std::size_t decided = 0;
+    bool complete = false;
+};
+
+// The greatest selection in item order among those of the items that fit room and reach
+// needed, their highest price, from reference, one of them: the expanding core looks for one
+// that first differs from it by taking an item; the earliest such item and the choice before it
+// are then decided, and the selection found is the next reference, until the core finds none.
+// Stops early where the core gives up (past budget states merged in all: work counts them) or
+// contradicts the highest price.
+Comparisons greatestByComparison(const std::vector<IntegerItem>& items,
+                                 const std::vector<std::size_t>& byRatio, std::int64_t room,
+                                 std::int64_t needed, std::vector<char> reference,
+                                 std::uint64_t budget, std::uint64_t& work,
+                                 const std::atomic<bool>& stop) {
+    Comparisons result{std::move(reference)};
+    std::vector<char>& current = result.reference;
+    for (std::size_t& from = result.decided; work < budget;) {
+        ExpandingCoreLimits limits;
+        limits.work = budget - work;
+        const auto core =
+            greaterSelection(items, byRatio, from, room, stop, limits, needed, current);
+        work += core.work;
+        if (core.outcome != ExpandingCoreResult::Outcome::Proven || core.price != needed)
+            break;
+        std::size_t first = from;
+        while (first < items.size() && core.chosen[first] == current[first])
+            ++first;
+        if (first == items.size()) {
+            result.complete = true;
+            from = items.size();
+            break;
+        }
+        // The core's selection must take the item where it first differs, fit and reach needed.
+        std::int64_t weight = 0;
+        std::int64_t price = 0;
+        for (std::size_t k = from; k < items.size(); ++k) {
+            if (core.chosen[k]) {
+                weight += items[k].Weight;
+                price += items[k].Price;
+            }
+        }
+        if (!core.chosen[first] || weight > room || price != needed)
+            break;
+        for (std::size_t k = from; k < items.size(); ++k) {
+            current[k] = core.chosen[k];
+            if (k <= first && current[k]) {
+                room -= items[k].Weight;
+                needed -= items[k].Price;
+            }
+        }
+        from = first + 1;
+    }
+    return result;
+}
+
 } // namespace
 
 bool BranchAndBound::decideInOrder() {
@@ -152,9 +216,31 @@ bool BranchAndBound::decideInOrder() {
             it = refused.erase(std::prev(it));
         refused[item.Price] = item.Weight;
     };
-    // The open items decided before their turn (with a block) or at it (by a question or a
-    // swap): 1 taken, -1 left.
+    // The open items decided before their turn (with a block or by comparisons) or at it (by
+    // a question or a swap): 1 taken, -1 left.
     std::vector<std::int8_t> decided(m_n, 0);
+    // With a selection of the highest price in hand, comparisons with it decide the open items,
+    // all of them in as many runs of the core as the selection first differs from the result;
+    // they get a few times the work of the proof, and the questions and blocks below decide
+    // the items after those they decided, from the selection they reached.
+    if (m_limits.coreWork != 0 && m_limits.comparisonWork != 0 && !witness.empty()) {
+        std::vector<char> reference(open.size());
+        for (std::size_t k = 0; k < open.size(); ++k)
+            reference[k] = witness[openIndex[k]];
+        std::uint64_t work = 0;
+        const std::uint64_t budget =
+            std::min({std::max(comparisonsPerProof * m_proofWork, m_limits.comparisonWork),
+                      m_limits.coreWork, m_limits.decisionWork});
+        const auto comparisons = greatestByComparison(open, openByRatio, room - fixedWeightFrom[0],
+                                                      needed - fixedPriceFrom[0],
+                                                      std::move(reference), budget, work, m_stop);
+        spent += work;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            witness[openIndex[k]] = comparisons.reference[k];
+            if (k < comparisons.decided)
+                decided[openIndex[k]] = comparisons.reference[k] ? 1 : -1;
+        }
+    }
     std::vector<std::uint64_t> openPriceFrom(open.size() + 1, 0);
     for (std::size_t k = open.size(); k-- > 0;)
         openPriceFrom[k] =

@@ -21,6 +21,17 @@ struct State {
     std::int32_t count;   // the number of items chosen
 };
 
+// The same when comparing with a reference selection, with how the state's selection first
+// differs from it on the core's items (Rank). Kept apart so that the plain search merges
+// states of 24 bytes.
+struct RankedState {
+    std::int64_t weight;
+    std::int64_t price;
+    std::uint32_t change;
+    std::int32_t count;
+    std::int32_t rank;
+};
+
 // One change of a selection (an item added after the break item or removed before it) and the
 // change made before it; the changes of all states form a tree whose root is record 0.
 struct Change {
@@ -30,7 +41,36 @@ struct Change {
 
 using Outcome = ExpandingCoreResult::Outcome;
 
-class ExpandingCore {
+// How a selection first differs from a reference selection in item order, as one number that
+// grows with what the difference is worth: with N items and the first difference at item q,
+// 2N - q where the selection takes item q (it comes before the reference in the enumeration's
+// order, the earlier q the better), N where they do not differ, and q where it leaves item q
+// (the earlier q the worse). Changing more items keeps this order: of two selections, the one
+// with the higher rank still has it (or both the same) once both change the same further items,
+// since the earliest difference of all decides. So a state of no more weight, no less price and
+// no lower rank than another dominates it.
+class Rank {
+  public:
+    explicit Rank(std::int32_t items) : n_(items) {}
+    std::int32_t same() const { return n_; }
+    std::int32_t taking(std::int32_t q) const { return 2 * n_ - q; }
+    std::int32_t leaving(std::int32_t q) const { return q; }
+    // The rank after a difference at an item not seen before (or same()).
+    std::int32_t combined(std::int32_t rank, std::int32_t difference) const {
+        return at(difference) < at(rank) ? difference : rank;
+    }
+
+  private:
+    // The item of the first difference; N where there is none.
+    std::int32_t at(std::int32_t rank) const { return rank > n_ ? 2 * n_ - rank : rank; }
+    std::int32_t n_;
+};
+
+// Comparing: whether the search compares the selections of the highest price with a reference
+// (compareWith) instead of looking for the highest price.
+template <bool Comparing> class ExpandingCore {
+    using State = std::conditional_t<Comparing, RankedState, search::State>;
+
   public:
     ExpandingCore(std::vector<std::int64_t> weights, std::vector<std::int64_t> prices,
                   std::int64_t capacity, const std::atomic<bool>& stop,
@@ -38,7 +78,18 @@ class ExpandingCore {
                   TargetUse use)
         : w_(std::move(weights)), p_(std::move(prices)), c_(capacity), stop_(stop), limits_(limits),
           target_(target), firstReaching_(target && use == TargetUse::FirstReaching),
-          cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)) {}
+          cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)), rank_(0) {}
+
+    // Compares every selection that reaches the target (the highest price) with reference, a
+    // selection that reaches it, one flag per item in the core's order; positions: each item's
+    // place in item order, below places. The run then keeps, of the selections reaching the
+    // target, the one of the highest rank (Rank), and only states that can still reach it.
+    void compareWith(std::vector<char> reference, std::vector<std::int32_t> positions,
+                     std::int32_t places) {
+        reference_ = std::move(reference);
+        positions_ = std::move(positions);
+        rank_ = Rank(places);
+    }
 
     // Runs the search; taken receives the best selection, one flag per item in the order by
     // price per weight.
@@ -66,6 +117,8 @@ class ExpandingCore {
             }
         }
         price = best_;
+        if constexpr (Comparing)
+            return compare(b, weight, breakPrice, price, taken, peakStates);
         if (b == n || (firstReaching_ && best_ >= *target_))
             return Outcome::Proven;
         greedy_ = taken;
@@ -83,9 +136,43 @@ class ExpandingCore {
         breakPrice_ = breakPrice;
         setNeed();
         changes_.push_back({0, 0});
-        states_.push_back({weight, breakPrice, 0, static_cast<std::int32_t>(b)});
+        states_.push_back(startState(weight, breakPrice, b));
         if (!keep(states_.front()))
             states_.clear();
+        const Outcome outcome = grow(peakStates);
+        price = bestChange_ != none ? best_ : greedyPrice;
+        if (bestChange_ != none) {
+            taken.assign(w_.size(), 0);
+            std::fill(taken.begin(), taken.begin() + b, 1);
+            for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
+                taken[changes_[u].item] ^= 1;
+        } else {
+            taken = greedy_;
+        }
+        return outcome;
+    }
+
+    std::uint64_t work() const { return work_; }
+
+  private:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    static constexpr bool comparing() { return Comparing; }
+
+    // The selection before the break item b, as the first state.
+    State startState(std::int64_t weight, std::int64_t price, std::ptrdiff_t b) const {
+        State s{};
+        s.weight = weight;
+        s.price = price;
+        s.count = static_cast<std::int32_t>(b);
+        if constexpr (Comparing)
+            s.rank = rank_.same();
+        return s;
+    }
+
+    // Grows the core, alternately on both sides, until no state is left or every item is in.
+    Outcome grow(std::size_t& peakStates) {
+        const auto n = static_cast<std::ptrdiff_t>(w_.size());
         bool add = true;
         Outcome outcome = Outcome::Proven;
         while (!states_.empty()) {
@@ -106,29 +193,92 @@ class ExpandingCore {
                     outcome = step(k, true);
                 add = false;
             }
-            if (outcome != Outcome::Proven || (firstReaching_ && bestChange_ != none))
+            if (outcome != Outcome::Proven || (firstReaching_ && bestChange_ != none) ||
+                aboveTarget_)
                 break;
             if (!surrogateTried_ && states_.size() > limits_.cardinalityStates)
                 useCardinality();
-            if (states_.size() >= pairedAt_ && pairWithOutsideItems())
+            // Pairing raises the best price, which a comparison already knows.
+            if (!comparing() && states_.size() >= pairedAt_ && pairWithOutsideItems())
                 break;
-        }
-        price = bestChange_ != none ? best_ : greedyPrice;
-        if (bestChange_ != none) {
-            taken.assign(w_.size(), 0);
-            std::fill(taken.begin(), taken.begin() + b, 1);
-            for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
-                taken[changes_[u].item] ^= 1;
-        } else {
-            taken = greedy_;
         }
         return outcome;
     }
 
-    std::uint64_t work() const { return work_; }
+    // The run of compareWith: the break item is b, the items before it weigh weight and are
+    // worth breakPrice. Every selection that reaches the target is the highest price; of those,
+    // taken receives the one that differs first from the reference by taking an item, at the
+    // earliest item (the reference itself where none does), and price the target. A selection
+    // above the target ends the run with it (the target was not the highest price).
+    Outcome compare(std::ptrdiff_t b, std::int64_t weight, std::int64_t breakPrice,
+                    std::int64_t& price, std::vector<char>& taken, std::size_t& peakStates) {
+        const auto n = w_.size();
+        // The items where the selection before the break item differs from the reference, by
+        // their place in item order; those outside the core decide the rank with the state's.
+        for (std::size_t k = 0; k < n; ++k)
+            if (reference_[k] != (std::ptrdiff_t(k) < b))
+                differences_.push_back({positions_[k],
+                                        std::ptrdiff_t(k) < b ? rank_.taking(positions_[k])
+                                                              : rank_.leaving(positions_[k]),
+                                        k});
+        std::sort(differences_.begin(), differences_.end(),
+                  [](const Difference& x, const Difference& y) { return x.position < y.position; });
+        inCore_.assign(n, 0);
+        best_ = *target_ - 1;
+        bestRank_ = rank_.same();
+        pairedAt_ = std::numeric_limits<std::size_t>::max();
+        removeNext_ = b - 1;
+        addNext_ = b;
+        break_ = std::size_t(b);
+        breakWeight_ = weight;
+        breakPrice_ = breakPrice;
+        changes_.push_back({0, 0});
+        const State start = startState(weight, breakPrice, b);
+        offer(start, 0);
+        Outcome outcome = Outcome::Proven;
+        // Where every item fits, the selection before the break item is the only candidate.
+        if (b < static_cast<std::ptrdiff_t>(n) && !aboveTarget_) {
+            chooseDivisor(std::size_t(b));
+            setNeed();
+            if (keep(start))
+                states_.push_back(start);
+            outcome = grow(peakStates);
+        }
+        taken.assign(n, 0);
+        if (bestChange_ == none) {
+            taken = reference_;
+            price = *target_;
+            return outcome;
+        }
+        std::fill(taken.begin(), taken.begin() + b, 1);
+        for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
+            taken[changes_[u].item] ^= 1;
+        price = bestPrice_;
+        return outcome;
+    }
 
-  private:
-    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    // The rank of the first difference among the items outside the core.
+    std::int32_t outsideRank() {
+        while (nextDifference_ < differences_.size() && inCore_[differences_[nextDifference_].item])
+            ++nextDifference_;
+        return nextDifference_ < differences_.size() ? differences_[nextDifference_].rank
+                                                     : rank_.same();
+    }
+
+    // Records s (its change record is change) when it reaches the target with a higher rank
+    // than the best so far, or beats the target; returns whether it did.
+    bool offer(const State& s, std::uint32_t change) {
+        if (s.weight > c_ || s.price <= best_)
+            return false;
+        const std::int32_t rank = rank_.combined(s.rank, outsideRank());
+        if (s.price == *target_ && rank <= bestRank_)
+            return false;
+        aboveTarget_ = s.price > *target_;
+        bestRank_ = rank;
+        bestPrice_ = s.price;
+        bestChange_ = change;
+        return true;
+    }
 
     // Whether every selection that beats the best price takes item k where it lies before the
     // break item, and leaves it where it lies after (Dembo and Hammer's bound): with r the price
@@ -472,6 +622,18 @@ class ExpandingCore {
         const std::int64_t dw = add ? w_[k] : -w_[k];
         const std::int64_t dp = add ? p_[k] : -p_[k];
         const std::int32_t dq = add ? 1 : -1;
+        // Compared with a reference: the difference item k makes where a state keeps it as the
+        // selection before the break item has it, and where the state changes it.
+        std::int32_t kept = rank_.same();
+        std::int32_t changed = rank_.same();
+        if constexpr (Comparing) {
+            inCore_[k] = 1;
+            const std::int32_t q = positions_[k];
+            if (reference_[k] == add) // the reference differs from the selection before the break
+                kept = add ? rank_.leaving(q) : rank_.taking(q);
+            else
+                changed = add ? rank_.taking(q) : rank_.leaving(q);
+        }
         if (surrogateOn_)
             checkCounted();
         next_.clear();
@@ -482,6 +644,8 @@ class ExpandingCore {
         std::size_t a = 0;
         std::size_t b = 0;
         std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
+        [[maybe_unused]] std::int32_t lastRank =
+            0; // the highest rank of lighter states of lastPrice
         std::size_t sinceCheck = 0;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
@@ -492,36 +656,58 @@ class ExpandingCore {
                     return Outcome::OverBudget;
             }
             State s;
-            bool changed = false;
+            bool isChanged = false;
             if (b == count || (a < count && (states_[a].weight < states_[b].weight + dw ||
                                              (states_[a].weight == states_[b].weight + dw &&
                                               states_[a].price >= states_[b].price + dp)))) {
                 s = states_[a++];
+                if constexpr (Comparing)
+                    s.rank = rank_.combined(s.rank, kept);
             } else {
-                s = {states_[b].weight + dw, states_[b].price + dp, states_[b].change,
-                     states_[b].count + dq};
-                ++b;
-                changed = true;
+                s = states_[b++];
+                s.weight += dw;
+                s.price += dp;
+                s.count += dq;
+                if constexpr (Comparing)
+                    s.rank = rank_.combined(s.rank, changed);
+                isChanged = true;
             }
-            if (s.price <= lastPrice)
-                continue; // a state of no more weight has at least this price
+            bool better;
+            if constexpr (Comparing) {
+                // Every state of a lower price than a lighter one never reaches the highest
+                // price, and one of the same price needs a higher rank than the lighter ones.
+                if (s.price < lastPrice || (s.price == lastPrice && s.rank <= lastRank))
+                    continue;
+                lastRank = s.rank;
+                better = s.weight <= c_ && s.price > best_ &&
+                         (s.price > *target_ || rank_.combined(s.rank, outsideRank()) > bestRank_);
+            } else {
+                if (s.price <= lastPrice)
+                    continue; // a state of no more weight has at least this price
+                better = s.weight <= c_ && s.price > best_;
+                if (better) {
+                    best_ = s.price;
+                    setNeed();
+                }
+            }
             lastPrice = s.price;
-            const bool better = s.weight <= c_ && s.price > best_;
-            if (better) {
-                best_ = s.price;
-                setNeed();
-            }
-            const bool kept = keep(s);
-            if (changed && (better || kept)) {
+            const bool survives = keep(s);
+            if (isChanged && (better || survives)) {
                 changes_.push_back({static_cast<std::uint32_t>(k), s.change});
                 s.change = static_cast<std::uint32_t>(changes_.size() - 1);
             }
             if (better) {
-                bestChange_ = s.change;
-                if (firstReaching_)
-                    return Outcome::Proven;
+                if constexpr (Comparing) {
+                    offer(s, s.change);
+                    if (aboveTarget_)
+                        return Outcome::Proven;
+                } else {
+                    bestChange_ = s.change;
+                    if (firstReaching_)
+                        return Outcome::Proven;
+                }
             }
-            if (kept)
+            if (survives)
                 next_.push_back(s);
         }
         states_.swap(next_);
@@ -619,6 +805,24 @@ class ExpandingCore {
     std::int64_t lambda_ = 0;
     std::vector<std::size_t> bestAdd_;     // at j: the best ratio from j to the last item
     std::vector<std::size_t> worstRemove_; // at j: the worst ratio from the first item to j
+    // Comparing with a reference selection (compareWith): its flags, the items' places in item
+    // order, the items where the selection before the break item differs from it (by place),
+    // the first of those that may be outside the core, which items are in the core, and the
+    // best selection reaching the target: its rank and price (its record is bestChange_).
+    struct Difference {
+        std::int32_t position;
+        std::int32_t rank;
+        std::size_t item;
+    };
+    std::vector<char> reference_;
+    std::vector<std::int32_t> positions_;
+    Rank rank_;
+    std::vector<Difference> differences_;
+    std::size_t nextDifference_ = 0;
+    std::vector<char> inCore_;
+    std::int32_t bestRank_ = 0;
+    std::int64_t bestPrice_ = 0;
+    bool aboveTarget_ = false;
 };
 
 } // namespace
@@ -639,11 +843,13 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::in
                          target, TargetUse::FirstReaching);
 }
 
-ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
-                                  const std::vector<std::size_t>& byRatio, std::size_t from,
-                                  std::int64_t capacity, const std::atomic<bool>& stop,
-                                  const ExpandingCoreLimits& limits,
-                                  std::optional<std::int64_t> target, TargetUse use) {
+namespace {
+
+ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
+                            const std::vector<std::size_t>& byRatio, std::size_t from,
+                            std::int64_t capacity, const std::atomic<bool>& stop,
+                            const ExpandingCoreLimits& limits, std::optional<std::int64_t> target,
+                            TargetUse use, const std::vector<char>* reference) {
     ExpandingCoreResult result;
     result.chosen.assign(items.size(), 0);
     if (capacity < 0)
@@ -665,7 +871,10 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
     std::int64_t divisor = 0;
     std::vector<std::int64_t> weights, prices;
     for (const std::size_t i : byRatio) {
-        if (i < from || items[i].Price <= 0 || items[i].Weight > capacity)
+        // An item of price 0 can be among the selections of the highest price, which a
+        // comparison looks at; with a reference (one of them) it has none outside the items.
+        if (i < from || items[i].Price < 0 || (items[i].Price == 0 && !reference) ||
+            items[i].Weight > capacity)
             continue;
         order.push_back(i);
         divisor = std::gcd(divisor, items[i].Weight);
@@ -674,12 +883,47 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
     }
     const std::int64_t room = divisor > 1 ? capacity / divisor * divisor : capacity;
     std::vector<char> taken;
-    ExpandingCore core(std::move(weights), std::move(prices), room, stop, limits, target, use);
-    result.outcome = core.run(result.price, taken, result.peakStates);
-    result.work = core.work();
+    if (reference) {
+        std::vector<char> flags;
+        std::vector<std::int32_t> positions;
+        for (const std::size_t i : order) {
+            flags.push_back((*reference)[i] != 0);
+            positions.push_back(static_cast<std::int32_t>(i));
+        }
+        ExpandingCore<true> core(std::move(weights), std::move(prices), room, stop, limits, target,
+                                 use);
+        core.compareWith(std::move(flags), std::move(positions),
+                         static_cast<std::int32_t>(items.size()));
+        result.outcome = core.run(result.price, taken, result.peakStates);
+        result.work = core.work();
+    } else {
+        ExpandingCore<false> core(std::move(weights), std::move(prices), room, stop, limits, target,
+                                  use);
+        result.outcome = core.run(result.price, taken, result.peakStates);
+        result.work = core.work();
+    }
     for (std::size_t k = 0; k < order.size(); ++k)
         result.chosen[order[k]] = taken[k];
     return result;
+}
+
+} // namespace
+
+ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
+                                  const std::vector<std::size_t>& byRatio, std::size_t from,
+                                  std::int64_t capacity, const std::atomic<bool>& stop,
+                                  const ExpandingCoreLimits& limits,
+                                  std::optional<std::int64_t> target, TargetUse use) {
+    return runCore(items, byRatio, from, capacity, stop, limits, target, use, nullptr);
+}
+
+ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
+                                     const std::vector<std::size_t>& byRatio, std::size_t from,
+                                     std::int64_t capacity, const std::atomic<bool>& stop,
+                                     const ExpandingCoreLimits& limits, std::int64_t highest,
+                                     const std::vector<char>& reference) {
+    return runCore(items, byRatio, from, capacity, stop, limits, highest, TargetUse::HighestFrom,
+                   &reference);
 }
 
 } // namespace search

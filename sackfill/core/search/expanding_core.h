@@ -93,4 +93,18 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
                                   const ExpandingCoreLimits& limits,
                                   std::optional<std::int64_t> target, TargetUse use);
 
+// Which selection of the highest price the enumeration reports, one comparison at a time: of
+// the selections of the items from `from` on that fit the capacity and reach highest (their
+// highest price), the one that first differs from reference (one of them, a flag per item) by
+// taking an item, at the earliest such item; chosen is that selection, or reference where none
+// does (price highest). The selections that the result and reference share up to that item
+// are then the first of all in item order: each is the greatest in item order that agrees with
+// reference before it. A selection worth more than highest ends the search with it (price above
+// highest: highest was not the highest price).
+ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
+                                     const std::vector<std::size_t>& byRatio, std::size_t from,
+                                     std::int64_t capacity, const std::atomic<bool>& stop,
+                                     const ExpandingCoreLimits& limits, std::int64_t highest,
+                                     const std::vector<char>& reference);
+
 } // namespace search
