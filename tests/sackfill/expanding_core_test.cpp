@@ -17,6 +17,7 @@ using search::byDecreasingPricePerWeight;
 using search::expandingCore;
 using search::ExpandingCoreLimits;
 using search::ExpandingCoreResult;
+using search::greaterSelection;
 using search::IntegerItem;
 using search::TargetUse;
 using Outcome = ExpandingCoreResult::Outcome;
@@ -180,6 +181,125 @@ TEST_P(ExpandingCoreFamily, AnswersForTheItemsAfterOne) {
     }
 }
 
+// Every selection of a small problem that fits, as a bit set (item i is bit i), with its price.
+std::vector<std::pair<unsigned, std::int64_t>> fittingSelections(const Problem& problem) {
+    std::vector<std::pair<unsigned, std::int64_t>> selections;
+    const std::size_t n = problem.items.size();
+    for (unsigned set = 0; set < (1u << n); ++set) {
+        std::int64_t weight = 0;
+        std::int64_t price = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (set >> i & 1) {
+                weight += problem.items[i].Weight;
+                price += problem.items[i].Price;
+            }
+        }
+        if (weight <= problem.capacity)
+            selections.push_back({set, price});
+    }
+    return selections;
+}
+
+// Whether selection x comes before y in item order: at the first item where they differ, x
+// takes it.
+bool before(unsigned x, unsigned y) {
+    const unsigned differ = x ^ y;
+    return differ != 0 && (x & differ & -differ) != 0;
+}
+
+std::vector<char> flagsOf(unsigned set, std::size_t n) {
+    std::vector<char> flags(n);
+    for (std::size_t i = 0; i < n; ++i)
+        flags[i] = set >> i & 1;
+    return flags;
+}
+
+// Comparisons with a selection of the highest price, against every selection of small problems
+// (some prices 0): each finds the selection of the highest price that first differs from the
+// reference by taking an item, at the earliest such item, or none; repeated from the next item
+// with the selection found, as the decision in order repeats them, they reach the first
+// selection of the highest price in item order. With the default limits, and with the records
+// cleaned up after every step and the bound that counts items from the start. A highest price
+// given one too low ends the search with a selection above it.
+TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
+    std::mt19937 random(41);
+    ExpandingCoreLimits tight;
+    tight.firstCleanUp = 1;
+    tight.cardinalityStates = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int n = std::uniform_int_distribution(1, 12)(random);
+        Problem problem = GetParam().draw(n, round % 2 ? 20 : 1000, random);
+        if (round % 3 == 0)
+            for (auto& item : problem.items)
+                if (random() % 4 == 0)
+                    item.Price = 0;
+        const std::size_t size = problem.items.size();
+        const auto selections = fittingSelections(problem);
+        std::int64_t highest = 0;
+        for (const auto& selection : selections)
+            highest = std::max(highest, selection.second);
+        std::vector<unsigned> optimal;
+        for (const auto& [set, price] : selections)
+            if (price == highest)
+                optimal.push_back(set);
+        unsigned first = optimal.front();
+        for (const unsigned set : optimal)
+            if (before(set, first))
+                first = set;
+        const auto byRatio = byDecreasingPricePerWeight(problem.items);
+        const unsigned start = optimal[random() % optimal.size()];
+        const ExpandingCoreLimits& limits = round % 2 ? tight : ExpandingCoreLimits{};
+        // The first comparison: the earliest item where a selection of the highest price takes
+        // what the reference leaves, and the first selection agrees with it up to there.
+        const auto once = greaterSelection(problem.items, byRatio, 0, problem.capacity, never,
+                                           limits, highest, flagsOf(start, size));
+        ASSERT_EQ(once.outcome, Outcome::Proven) << "round " << round;
+        ASSERT_EQ(once.price, highest) << "round " << round;
+        expectWitness(problem, once);
+        unsigned found = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            found |= unsigned(once.chosen[i] != 0) << i;
+        if (start == first) {
+            ASSERT_EQ(found, start) << "round " << round;
+        } else {
+            const unsigned differ = first ^ start;
+            const unsigned upTo = (differ & -differ) * 2 - 1;
+            ASSERT_EQ(found & upTo, first & upTo) << "round " << round;
+        }
+        // Repeated from the item after the first difference, with the room and price left.
+        std::vector<char> reference = flagsOf(start, size);
+        std::int64_t room = problem.capacity;
+        std::int64_t needed = highest;
+        for (std::size_t from = 0; from < size;) {
+            const auto next = greaterSelection(problem.items, byRatio, from, room, never, limits,
+                                               needed, reference);
+            ASSERT_EQ(next.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_EQ(next.price, needed) << "round " << round;
+            std::size_t differs = from;
+            while (differs < size && next.chosen[differs] == reference[differs])
+                ++differs;
+            if (differs == size)
+                break;
+            ASSERT_TRUE(next.chosen[differs]) << "round " << round;
+            for (std::size_t k = from; k < size; ++k) {
+                reference[k] = next.chosen[k];
+                if (k <= differs && reference[k]) {
+                    room -= problem.items[k].Weight;
+                    needed -= problem.items[k].Price;
+                }
+            }
+            from = differs + 1;
+        }
+        ASSERT_EQ(reference, flagsOf(first, size)) << "round " << round;
+        if (highest > 0) {
+            const auto above = greaterSelection(problem.items, byRatio, 0, problem.capacity, never,
+                                                limits, highest - 1, flagsOf(0, size));
+            EXPECT_EQ(above.price, highest) << "round " << round;
+            expectWitness(problem, above);
+        }
+    }
+}
+
 // A memory budget too small for the states, and a stop before the start: the search gives up
 // with a selection that fits, reaches the price it reports and does not beat the highest.
 TEST_P(ExpandingCoreFamily, GivesUpWithTheBestSelectionSoFar) {
@@ -253,9 +373,11 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 
 // Solve with the expanding core proving the highest price first, with the core giving up at
 // once (the other proofs take over), and with the item-order search out of nodes and the state
-// search giving up at once (the decision in order rests on the core, which decides blocks of
-// items, small ones too, or questions and blocks within growing work, or runs out of work at
-// once and leaves the decision to the table): the enumeration's selection every time.
+// search giving up at once (the decision in order rests on the core, which compares selections
+// of the highest price with the one in hand, or decides blocks of items, small ones too, or
+// questions and blocks within growing work, or blocks after comparisons that ran out of work,
+// or runs out of work at once and leaves the decision to the table): the enumeration's
+// selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
     std::mt19937 random(23);
     for (int round = 0; round < 60; ++round) {
@@ -266,7 +388,7 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             items.push_back({double(item.Weight), double(item.Price)});
         const double capacity = double(problem.capacity);
         const SearchResult expected = Enumerator(items, capacity).run();
-        for (int variant = 0; variant < 7; ++variant) {
+        for (int variant = 0; variant < 9; ++variant) {
             SearchLimits limits = SearchLimits::defaults(items.size());
             limits.abortOnMismatch = true;
             if (variant == 1)
@@ -278,12 +400,14 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             // Every question of the decision in order to the core, a block of one, two or
             // five items at a time.
             if (variant == 3 || variant == 4) {
+                limits.comparisonWork = 0;
                 limits.tiedNodes = 0;
                 limits.questionWork = 0;
                 limits.blockItems = variant == 3 ? 1 + round % 2 : 5;
             }
             // Questions and blocks that both run out of work at first, and get more.
             if (variant == 5) {
+                limits.comparisonWork = 0;
                 limits.tiedNodes = 0;
                 limits.questionWork = 1;
                 limits.blockItems = 3;
@@ -292,6 +416,21 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             if (variant == 6) {
                 limits.tiedNodes = 0;
                 limits.decisionWork = 0;
+            }
+            // The core proves the highest price, and comparisons with its selection decide the
+            // items; or they run out of work, at the first one or later, and blocks of two
+            // decide the items after those they decided.
+            if (variant >= 7) {
+                limits.quickStates = 1;
+                limits.provingStates = 1;
+                limits.tiedNodes = 0;
+                limits.comparisonsAfter = 0;
+            }
+            if (variant == 8) {
+                limits.questionWork = 0;
+                limits.blockItems = 2;
+                limits.comparisonsPerProof = 0;
+                limits.comparisonWork = 1 + std::uint64_t(round) * 37 % 300;
             }
             const SearchResult actual =
                 SolveWith(SearchMethod::Auto, items, capacity, never, limits);

@@ -63,9 +63,6 @@ decideBlock(const std::vector<IntegerItem>& items, std::size_t from, std::int64_
     return std::move(core.chosen);
 }
 
-// Comparisons may take this many times the work of the core's proof (each takes about two).
-constexpr std::uint64_t comparisonsPerProof = 8;
-
 // How far the comparisons came: every item before `decided` is as the greatest selection in
 // item order has it, and reference is a selection of the highest price that agrees with it
 // there; complete: all items are decided, and reference is that selection.
@@ -75,18 +72,18 @@ struct Comparisons {
     bool complete = false;
 };
 
-// The greatest selection in item order among those of the items that fit room and reach
-// needed, their highest price, from reference, one of them: the expanding core looks for one
+// The greatest selection in item order among those of the items from start on that fit room and
+// reach needed, their highest price, from reference, one of them: the expanding core looks for one
 // that first differs from it by taking an item; the earliest such item and the choice before it
 // are then decided, and the selection found is the next reference, until the core finds none.
 // Stops early where the core gives up (past budget states merged in all: work counts them) or
 // contradicts the highest price.
 Comparisons greatestByComparison(const std::vector<IntegerItem>& items,
-                                 const std::vector<std::size_t>& byRatio, std::int64_t room,
-                                 std::int64_t needed, std::vector<char> reference,
-                                 std::uint64_t budget, std::uint64_t& work,
-                                 const std::atomic<bool>& stop) {
-    Comparisons result{std::move(reference)};
+                                 const std::vector<std::size_t>& byRatio, std::size_t start,
+                                 std::int64_t room, std::int64_t needed,
+                                 std::vector<char> reference, std::uint64_t budget,
+                                 std::uint64_t& work, const std::atomic<bool>& stop) {
+    Comparisons result{std::move(reference), start};
     std::vector<char>& current = result.reference;
     for (std::size_t& from = result.decided; work < budget;) {
         ExpandingCoreLimits limits;
@@ -219,28 +216,35 @@ bool BranchAndBound::decideInOrder() {
     // The open items decided before their turn (with a block or by comparisons) or at it (by
     // a question or a swap): 1 taken, -1 left.
     std::vector<std::int8_t> decided(m_n, 0);
-    // With a selection of the highest price in hand, comparisons with it decide the open items,
-    // all of them in as many runs of the core as the selection first differs from the result;
-    // they get a few times the work of the proof, and the questions and blocks below decide
-    // the items after those they decided, from the selection they reached.
-    if (m_limits.coreWork != 0 && m_limits.comparisonWork != 0 && !witness.empty()) {
-        std::vector<char> reference(open.size());
-        for (std::size_t k = 0; k < open.size(); ++k)
+    // Where the questions and blocks have taken as much work as the core's proof, comparisons
+    // with the completion in hand decide the open items from the one to decide on: all of them
+    // in as many runs of the core as that selection first differs from the result. They get a
+    // few times the work of the proof; where they run out, the questions and blocks decide the
+    // items after those they decided, from the selection they reached.
+    const std::uint64_t comparisonsAfter = m_limits.comparisonsAfter.value_or(
+        m_proofWork != 0 ? m_proofWork : m_limits.comparisonWork);
+    bool compared = m_limits.coreWork == 0 || m_limits.comparisonWork == 0;
+    const auto compareFrom = [&](std::size_t i, std::int64_t room, std::int64_t needed) {
+        compared = true;
+        const auto from = static_cast<std::size_t>(
+            std::lower_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
+        std::vector<char> reference(open.size(), 0);
+        for (std::size_t k = from; k < open.size(); ++k)
             reference[k] = witness[openIndex[k]];
         std::uint64_t work = 0;
-        const std::uint64_t budget =
-            std::min({std::max(comparisonsPerProof * m_proofWork, m_limits.comparisonWork),
-                      m_limits.coreWork, m_limits.decisionWork});
-        const auto comparisons = greatestByComparison(open, openByRatio, room - fixedWeightFrom[0],
-                                                      needed - fixedPriceFrom[0],
-                                                      std::move(reference), budget, work, m_stop);
+        const std::uint64_t budget = std::min(
+            {std::max(m_limits.comparisonsPerProof * m_proofWork, m_limits.comparisonWork),
+             m_limits.coreWork, m_limits.decisionWork - std::min(spent, m_limits.decisionWork)});
+        const auto comparisons = greatestByComparison(
+            open, openByRatio, from, room - fixedWeightFrom[i], needed - fixedPriceFrom[i],
+            std::move(reference), budget, work, m_stop);
         spent += work;
-        for (std::size_t k = 0; k < open.size(); ++k) {
+        for (std::size_t k = from; k < open.size(); ++k) {
             witness[openIndex[k]] = comparisons.reference[k];
             if (k < comparisons.decided)
                 decided[openIndex[k]] = comparisons.reference[k] ? 1 : -1;
         }
-    }
+    };
     std::vector<std::uint64_t> openPriceFrom(open.size() + 1, 0);
     for (std::size_t k = open.size(); k-- > 0;)
         openPriceFrom[k] =
@@ -322,8 +326,13 @@ bool BranchAndBound::decideInOrder() {
         bool inWitness = !witness.empty() && witness[i];
         // Where the bound that counts items does not settle it, a block of items is decided
         // by the expanding core; where that gives up, the item alone by the state search.
-        if (take && m_fixed[i] == 0 && decided[i] == 0 && !inWitness && !dominated(item) &&
-            !swapIn(i, room, needed)) {
+        bool ask = take && m_fixed[i] == 0 && decided[i] == 0 && !inWitness && !dominated(item) &&
+                   !swapIn(i, room, needed);
+        if (ask && !compared && spent >= comparisonsAfter && !witness.empty()) {
+            compareFrom(i, room, needed);
+            ask = decided[i] == 0;
+        }
+        if (ask) {
             const std::int64_t restRoom = room - item.Weight;
             const std::int64_t restNeeded = needed - item.Price;
             std::optional<bool> rest;
