@@ -157,8 +157,6 @@ template <bool Comparing> class ExpandingCore {
   private:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
-    static constexpr bool comparing() { return Comparing; }
-
     // The selection before the break item b, as the first state.
     State startState(std::int64_t weight, std::int64_t price, std::ptrdiff_t b) const {
         State s{};
@@ -199,7 +197,7 @@ template <bool Comparing> class ExpandingCore {
             if (!surrogateTried_ && states_.size() > limits_.cardinalityStates)
                 useCardinality();
             // Pairing raises the best price, which a comparison already knows.
-            if (!comparing() && states_.size() >= pairedAt_ && pairWithOutsideItems())
+            if (!Comparing && states_.size() >= pairedAt_ && pairWithOutsideItems())
                 break;
         }
         return outcome;
@@ -644,8 +642,8 @@ template <bool Comparing> class ExpandingCore {
         std::size_t a = 0;
         std::size_t b = 0;
         std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
-        [[maybe_unused]] std::int32_t lastRank =
-            0; // the highest rank of lighter states of lastPrice
+        // Compared with a reference: the highest rank of the lighter states of lastPrice.
+        [[maybe_unused]] std::int32_t lastRank = 0;
         std::size_t sinceCheck = 0;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {

@@ -18,6 +18,11 @@
 // Where every price is mu times its weight plus a multiple of some g > 1 (prices a constant
 // above the weights, or all multiples of g), no selection's price lies strictly between two
 // multiples of g above mu times the capacity: the bounds are rounded down to one.
+// The same search compares the selections of the highest price with one of them in hand: each
+// state also carries how its selection first differs from that one in item order, a number that
+// later changes cannot reorder, so a state of no more weight, no less price and no lower such
+// rank dominates; states that cannot reach the highest price leave, and of those that reach
+// it the one of the highest rank wins.
 
 #include "search/integer_item.h"
 
@@ -93,14 +98,13 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
                                   const ExpandingCoreLimits& limits,
                                   std::optional<std::int64_t> target, TargetUse use);
 
-// Which selection of the highest price the enumeration reports, one comparison at a time: of
-// the selections of the items from `from` on that fit the capacity and reach highest (their
-// highest price), the one that first differs from reference (one of them, a flag per item) by
-// taking an item, at the earliest such item; chosen is that selection, or reference where none
-// does (price highest). The selections that the result and reference share up to that item
-// are then the first of all in item order: each is the greatest in item order that agrees with
-// reference before it. A selection worth more than highest ends the search with it (price above
-// highest: highest was not the highest price).
+// Compares the selections of the highest price with one of them, for the tie rule (of those,
+// the first in item order: at the first item where two differ, the one that takes it). Of the
+// selections of the items from `from` on that fit the capacity and reach highest, their highest
+// price, chosen is one that first differs from reference (a flag per item) by taking an item, at
+// the earliest such item, or reference itself where none does; price is highest. The first
+// selection of all then agrees with chosen up to that item. A selection worth more than highest
+// ends the search with it (price above highest: highest was not the highest price).
 ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
                                      const std::vector<std::size_t>& byRatio, std::size_t from,
                                      std::int64_t capacity, const std::atomic<bool>& stop,
