@@ -375,7 +375,8 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 // once (the other proofs take over), and with the item-order search out of nodes and the state
 // search giving up at once (the decision in order rests on the core, which compares selections
 // of the highest price with the one in hand, or decides blocks of items, small ones too, or
-// questions and blocks within growing work, or blocks after comparisons that ran out of work,
+// questions and blocks within growing work, or blocks after comparisons that ran out of work
+// and comparisons again with more,
 // or runs out of work at once and leaves the decision to the table): the enumeration's
 // selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
@@ -419,7 +420,7 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             }
             // The core proves the highest price, and comparisons with its selection decide the
             // items; or they run out of work, at the first one or later, and blocks of two
-            // decide the items after those they decided.
+            // decide the items after those they decided until the comparisons' next turn.
             if (variant >= 7) {
                 limits.quickStates = 1;
                 limits.provingStates = 1;
@@ -429,8 +430,7 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             if (variant == 8) {
                 limits.questionWork = 0;
                 limits.blockItems = 2;
-                limits.comparisonsPerProof = 0;
-                limits.comparisonWork = 1 + std::uint64_t(round) * 37 % 300;
+                limits.comparisonWork = 1 + std::uint64_t(round) * 7 % 100;
             }
             const SearchResult actual =
                 SolveWith(SearchMethod::Auto, items, capacity, never, limits);

@@ -76,18 +76,19 @@ struct Comparisons {
 // reach needed, their highest price, from reference, one of them: the expanding core looks for one
 // that first differs from it by taking an item; the earliest such item and the choice before it
 // are then decided, and the selection found is the next reference, until the core finds none.
-// Stops early where the core gives up (past budget states merged in all: work counts them) or
-// contradicts the highest price.
+// Stops early where a run of the core gives up (past perRun states merged), the runs have merged
+// total states in all (work counts them) or the core contradicts the highest price.
 Comparisons greatestByComparison(const std::vector<IntegerItem>& items,
                                  const std::vector<std::size_t>& byRatio, std::size_t start,
                                  std::int64_t room, std::int64_t needed,
-                                 std::vector<char> reference, std::uint64_t budget,
-                                 std::uint64_t& work, const std::atomic<bool>& stop) {
+                                 std::vector<char> reference, std::uint64_t perRun,
+                                 std::uint64_t total, std::uint64_t& work,
+                                 const std::atomic<bool>& stop) {
     Comparisons result{std::move(reference), start};
     std::vector<char>& current = result.reference;
-    for (std::size_t& from = result.decided; work < budget;) {
+    for (std::size_t& from = result.decided; work < total;) {
         ExpandingCoreLimits limits;
-        limits.work = budget - work;
+        limits.work = std::min(perRun, total - work);
         const auto core =
             greaterSelection(items, byRatio, from, room, stop, limits, needed, current);
         work += core.work;
@@ -216,34 +217,39 @@ bool BranchAndBound::decideInOrder() {
     // The open items decided before their turn (with a block or by comparisons) or at it (by
     // a question or a swap): 1 taken, -1 left.
     std::vector<std::int8_t> decided(m_n, 0);
-    // Where the questions and blocks have taken as much work as the core's proof, comparisons
-    // with the completion in hand decide the open items from the one to decide on: all of them
-    // in as many runs of the core as that selection first differs from the result. They get a
-    // few times the work of the proof; where they run out, the questions and blocks decide the
-    // items after those they decided, from the selection they reached.
-    const std::uint64_t comparisonsAfter = m_limits.comparisonsAfter.value_or(
-        m_proofWork != 0 ? m_proofWork : m_limits.comparisonWork);
-    bool compared = m_limits.coreWork == 0 || m_limits.comparisonWork == 0;
+    // Comparisons with the completion in hand decide the open items from the one to decide on:
+    // all of them in as many runs of the core as that selection first differs from the result.
+    // They take turns with the questions and blocks (SearchLimits::comparisonWork): a run of the
+    // core, which keeps the states that tie the highest price, takes a few times the work of
+    // the proof; runs go on while each stays within the turn's work, and for at most four times
+    // that in all. Then the questions and blocks go on after the items the comparisons decided,
+    // from the selection they reached, for as much work, and the next turn gets twice as much:
+    // the work stays within a constant factor of the cheaper way.
+    const std::uint64_t proofWork = m_proofWork != 0 ? m_proofWork : std::uint64_t{1} << 22;
+    std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
+    std::uint64_t nextTurn = m_limits.comparisonsAfter.value_or(proofWork);
+    std::uint64_t compared = 0; // the work of the comparisons so far
     const auto compareFrom = [&](std::size_t i, std::int64_t room, std::int64_t needed) {
-        compared = true;
         const auto from = static_cast<std::size_t>(
             std::lower_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
         std::vector<char> reference(open.size(), 0);
         for (std::size_t k = from; k < open.size(); ++k)
             reference[k] = witness[openIndex[k]];
         std::uint64_t work = 0;
-        const std::uint64_t budget = std::min(
-            {std::max(m_limits.comparisonsPerProof * m_proofWork, m_limits.comparisonWork),
-             m_limits.coreWork, m_limits.decisionWork - std::min(spent, m_limits.decisionWork)});
+        const std::uint64_t left = m_limits.decisionWork - std::min(spent, m_limits.decisionWork);
         const auto comparisons = greatestByComparison(
             open, openByRatio, from, room - fixedWeightFrom[i], needed - fixedPriceFrom[i],
-            std::move(reference), budget, work, m_stop);
+            std::move(reference), std::min(turn, m_limits.coreWork), std::min(4 * turn, left), work,
+            m_stop);
         spent += work;
+        compared += work;
         for (std::size_t k = from; k < open.size(); ++k) {
             witness[openIndex[k]] = comparisons.reference[k];
             if (k < comparisons.decided)
                 decided[openIndex[k]] = comparisons.reference[k] ? 1 : -1;
         }
+        nextTurn = spent - compared + turn;
+        turn *= 2;
     };
     std::vector<std::uint64_t> openPriceFrom(open.size() + 1, 0);
     for (std::size_t k = open.size(); k-- > 0;)
@@ -328,7 +334,8 @@ bool BranchAndBound::decideInOrder() {
         // by the expanding core; where that gives up, the item alone by the state search.
         bool ask = take && m_fixed[i] == 0 && decided[i] == 0 && !inWitness && !dominated(item) &&
                    !swapIn(i, room, needed);
-        if (ask && !compared && spent >= comparisonsAfter && !witness.empty()) {
+        if (ask && turn != 0 && m_limits.coreWork != 0 && spent - compared >= nextTurn &&
+            !witness.empty()) {
             compareFrom(i, room, needed);
             ask = decided[i] == 0;
         }

@@ -95,15 +95,16 @@ struct SearchLimits {
     // a block decides it instead, at first and at least (later, what a block took per item).
     // With 0, blocks decide every question the bound that counts items leaves (tests).
     std::uint64_t questionWork = std::uint64_t{1} << 16;
-    // States the core may merge comparing the selections of the highest price with the one in
-    // hand, before the questions and blocks decide the rest of the items in order: at least
-    // comparisonWork (0: no comparisons), or comparisonsPerProof times what the core's proof
-    // merged where that is more. Tests make them small.
-    std::uint64_t comparisonWork = std::uint64_t{1} << 22;
-    std::uint64_t comparisonsPerProof = 8;
-    // The states the questions and blocks merge before the comparisons take over: by default
-    // what the core merged to prove the highest price (else comparisonWork). Tests set 0.
+    // Comparing the selections of the highest price with the one in hand decides the items in
+    // order too, and takes turns with the questions and blocks: those merge comparisonsAfter
+    // states first, then each run of the core comparing gets comparisonWork (four times as
+    // much in all), then the questions and blocks as much again, and the next turn twice as
+    // much. Where the core proved the highest price, comparisonsAfter defaults to what it merged
+    // for that, and comparisonWork to four times as much; without that proof, to 2^22 and 2^24.
+    // comparisonWork 0: no comparisons (tests, as they set the first comparisons at once and
+    // small).
     std::optional<std::uint64_t> comparisonsAfter;
+    std::optional<std::uint64_t> comparisonWork;
     // States the core may merge in all, for every question and block of the decision in order
     // together; past it the decision gives up. Solve sets it where the dynamic program's table
     // applies, to what costs about as much time as the table: that then decides instead.
