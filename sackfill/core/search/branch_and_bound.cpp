@@ -184,30 +184,39 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
     // reaches target, and otherwise the highest price is below target. The targets step down
     // from the bound by growing steps; the greedy start reaches the last one.
     const auto lowest = static_cast<std::int64_t>(m_start.BestPrice);
+    // The items fixed for the last target, and the best selection that agrees with them (none
+    // where they do not fit): a lower target that fixes the same items has the same.
+    std::vector<std::int8_t> lastFixed;
+    std::optional<std::int64_t> lastBest;
     for (std::int64_t step = 1;; step *= 2) {
         const std::int64_t target = std::max(m_countSplit->bound() + 1 - step, lowest);
-        const std::vector<std::int8_t> fixed = m_countSplit->fixedItems(target);
-        std::vector<IntegerItem> open;
-        std::int64_t left = room;
-        std::int64_t price = 0;
-        for (std::size_t j = 0; j < m_n; ++j) {
-            if (fixed[j] > 0) {
-                left -= m_whole[j].Weight;
-                price += m_whole[j].Price;
-            } else if (fixed[j] == 0) {
-                open.push_back(m_whole[j]);
+        std::vector<std::int8_t> fixed = m_countSplit->fixedItems(target);
+        if (fixed != lastFixed) {
+            std::vector<IntegerItem> open;
+            std::int64_t left = room;
+            std::int64_t price = 0;
+            for (std::size_t j = 0; j < m_n; ++j) {
+                if (fixed[j] > 0) {
+                    left -= m_whole[j].Weight;
+                    price += m_whole[j].Price;
+                } else if (fixed[j] == 0) {
+                    open.push_back(m_whole[j]);
+                }
             }
-        }
-        // Where the bound fixes nothing, the state search over all the items follows anyway.
-        if (open.size() == m_n)
-            return std::nullopt;
-        if (left >= 0) {
-            const auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
-            if (!best)
+            // Where the bound fixes nothing, the state search over all the items follows anyway.
+            if (open.size() == m_n)
                 return std::nullopt;
-            if (price + *best >= target)
-                return price + *best;
+            lastBest.reset();
+            if (left >= 0) {
+                const auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
+                if (!best)
+                    return std::nullopt;
+                lastBest = price + *best;
+            }
+            lastFixed = std::move(fixed);
         }
+        if (lastBest && *lastBest >= target)
+            return lastBest;
         if (target <= lowest)
             return std::nullopt; // not reached: the greedy start agrees with that target
     }
