@@ -2,6 +2,7 @@
 
 #include "search/common.h"
 #include "search/expanding_core.h"
+#include "search/identical_items.h"
 #include "search/ratio_order.h"
 #include "search/state_search.h"
 
@@ -135,7 +136,13 @@ void BranchAndBound::reportStart(const std::vector<TItem>& items, double capacit
 bool BranchAndBound::proveByCore(std::int64_t room) {
     ExpandingCoreLimits coreLimits;
     coreLimits.work = m_limits.coreWork;
-    ExpandingCoreResult core = expandingCore(m_whole, room, m_stop, coreLimits);
+    // Identical items join in pieces (identical_items.h); the witness takes the first of each
+    // group, which comes first in item order among the selections of the same counts.
+    const auto identical = identicalItems(m_whole);
+    ExpandingCoreResult core =
+        expandingCore(identical ? identical->pieces : m_whole, room, m_stop, coreLimits);
+    if (identical)
+        core.chosen = firstOfEachGroup(*identical, core.chosen, m_n);
     m_proofWork = core.work;
     if (core.outcome != ExpandingCoreResult::Outcome::Proven)
         return false;

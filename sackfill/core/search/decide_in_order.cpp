@@ -225,7 +225,7 @@ bool BranchAndBound::decideInOrder() {
     // that in all. Then the questions and blocks go on after the items the comparisons decided,
     // from the selection they reached, for as much work, and the next turn gets twice as much:
     // the work stays within a constant factor of the cheaper way.
-    const std::uint64_t proofWork = m_proofWork != 0 ? m_proofWork : std::uint64_t{1} << 22;
+    const std::uint64_t proofWork = std::max(m_proofWork, std::uint64_t{1} << 22);
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
     std::uint64_t nextTurn = m_limits.comparisonsAfter.value_or(proofWork);
     std::uint64_t compared = 0; // the work of the comparisons so far
