@@ -300,25 +300,30 @@ TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
     }
 }
 
-// A memory budget too small for the states, and a stop before the start: the search gives up
-// with a selection that fits, reaches the price it reports and does not beat the highest.
+// A memory budget or a count of states too small for the states, and a stop before the start:
+// the search gives up with a selection that fits, reaches the price it reports and does not beat
+// the highest.
 TEST_P(ExpandingCoreFamily, GivesUpWithTheBestSelectionSoFar) {
     std::mt19937 random(5);
     ExpandingCoreLimits small;
     small.memoryBudget = 2000;
     small.firstCleanUp = 4;
+    ExpandingCoreLimits few; // too few states held at once
+    few.states = 6;
     const std::atomic<bool> stopped{true};
     for (int round = 0; round < 40; ++round) {
         const Problem problem = GetParam().draw(40, 1000, random);
         const std::int64_t expected = tablePrice(problem);
-        const auto overBudget = expandingCore(problem.items, problem.capacity, never, small);
-        EXPECT_TRUE(overBudget.outcome == Outcome::Proven ||
-                    overBudget.outcome == Outcome::OverBudget);
-        EXPECT_LE(overBudget.price, expected);
-        if (overBudget.outcome == Outcome::Proven) {
-            EXPECT_EQ(overBudget.price, expected);
+        for (const auto& limits : {small, few}) {
+            const auto overBudget = expandingCore(problem.items, problem.capacity, never, limits);
+            EXPECT_TRUE(overBudget.outcome == Outcome::Proven ||
+                        overBudget.outcome == Outcome::OverBudget);
+            EXPECT_LE(overBudget.price, expected);
+            if (overBudget.outcome == Outcome::Proven) {
+                EXPECT_EQ(overBudget.price, expected);
+            }
+            expectWitness(problem, overBudget);
         }
-        expectWitness(problem, overBudget);
         const auto stop = expandingCore(problem.items, problem.capacity, stopped);
         EXPECT_LE(stop.price, expected);
         expectWitness(problem, stop);

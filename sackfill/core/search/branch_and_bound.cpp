@@ -144,6 +144,7 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     if (identical)
         core.chosen = firstOfEachGroup(*identical, core.chosen, m_n);
     m_proofWork = core.work;
+    m_proofStates = core.peakStates;
     if (core.outcome != ExpandingCoreResult::Outcome::Proven)
         return false;
     std::int64_t weight = 0;

@@ -123,8 +123,10 @@ class BranchAndBound {
     // A selection of the highest price, where a proof hands one over: one that met the bound
     // on the number of items, or the expanding core's.
     std::vector<char> m_witness;
-    // The states the expanding core merged to prove the highest price (0: another proof).
+    // The states the expanding core merged to prove the highest price, and the most it held
+    // (0: another proof).
     std::uint64_t m_proofWork = 0;
+    std::size_t m_proofStates = 0;
     bool m_reduced = false; // m_inTree and the four members below are set, once for all runs
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items

@@ -76,19 +76,21 @@ struct Comparisons {
 // reach needed, their highest price, from reference, one of them: the expanding core looks for one
 // that first differs from it by taking an item; the earliest such item and the choice before it
 // are then decided, and the selection found is the next reference, until the core finds none.
-// Stops early where a run of the core gives up (past perRun states merged), the runs have merged
-// total states in all (work counts them) or the core contradicts the highest price.
+// Stops early where a run of the core gives up (past perRun states merged, or holding more than
+// states at once), the runs have merged total states in all (work counts them) or the core
+// contradicts the highest price.
 Comparisons greatestByComparison(const std::vector<IntegerItem>& items,
                                  const std::vector<std::size_t>& byRatio, std::size_t start,
                                  std::int64_t room, std::int64_t needed,
                                  std::vector<char> reference, std::uint64_t perRun,
-                                 std::uint64_t total, std::uint64_t& work,
+                                 std::uint64_t total, std::size_t states, std::uint64_t& work,
                                  const std::atomic<bool>& stop) {
     Comparisons result{std::move(reference), start};
     std::vector<char>& current = result.reference;
     for (std::size_t& from = result.decided; work < total;) {
         ExpandingCoreLimits limits;
         limits.work = std::min(perRun, total - work);
+        limits.states = states;
         const auto core =
             greaterSelection(items, byRatio, from, room, stop, limits, needed, current);
         work += core.work;
@@ -229,6 +231,9 @@ bool BranchAndBound::decideInOrder() {
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
     std::uint64_t nextTurn = m_limits.comparisonsAfter.value_or(proofWork);
     std::uint64_t compared = 0; // the work of the comparisons so far
+    // Where ties are many, the states that tie the highest price are far more than the proof
+    // held, and each costs more as they grow: a run gives up past a few times as many.
+    const std::size_t comparisonStates = 8 * std::max(m_proofStates, std::size_t{1} << 15);
     const auto compareFrom = [&](std::size_t i, std::int64_t room, std::int64_t needed) {
         const auto from = static_cast<std::size_t>(
             std::lower_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
@@ -239,8 +244,8 @@ bool BranchAndBound::decideInOrder() {
         const std::uint64_t left = m_limits.decisionWork - std::min(spent, m_limits.decisionWork);
         const auto comparisons = greatestByComparison(
             open, openByRatio, from, room - fixedWeightFrom[i], needed - fixedPriceFrom[i],
-            std::move(reference), std::min(turn, m_limits.coreWork), std::min(4 * turn, left), work,
-            m_stop);
+            std::move(reference), std::min(turn, m_limits.coreWork), std::min(4 * turn, left),
+            comparisonStates, work, m_stop);
         spent += work;
         compared += work;
         for (std::size_t k = from; k < open.size(); ++k) {

@@ -175,6 +175,8 @@ template <bool Comparing> class ExpandingCore {
         Outcome outcome = Outcome::Proven;
         while (!states_.empty()) {
             peakStates = std::max(peakStates, states_.size());
+            if (limits_.states != 0 && states_.size() > limits_.states)
+                return Outcome::OverBudget;
             const bool canAdd = addNext_ < n;
             const bool canRemove = removeNext_ >= 0;
             if (!canAdd && !canRemove)

@@ -49,6 +49,8 @@ struct ExpandingCoreLimits {
     std::size_t pairingStates = 1024;
     // States merged before the search gives up with the best selection so far (0: no limit).
     std::uint64_t work = 0;
+    // States held at once before it gives up so (0: no limit).
+    std::size_t states = 0;
 };
 
 // What a target asks: whether a selection reaches it (the search ends at the first one found),
