@@ -225,8 +225,8 @@ bool BranchAndBound::decideInOrder() {
     // core, which keeps the states that tie the highest price, takes a few times the work of
     // the proof; runs go on while each stays within the turn's work, and for at most four times
     // that in all. Then the questions and blocks go on after the items the comparisons decided,
-    // from the selection they reached, for as much work, and the next turn gets twice as much:
-    // the work stays within a constant factor of the cheaper way.
+    // from the selection they reached, for the work of one such run, and the next turn gets
+    // twice as much: the work stays within a constant factor of the cheaper way.
     const std::uint64_t proofWork = std::max(m_proofWork, std::uint64_t{1} << 22);
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
     std::uint64_t nextTurn = m_limits.comparisonsAfter.value_or(proofWork);
