@@ -381,9 +381,8 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 // search giving up at once (the decision in order rests on the core, which compares selections
 // of the highest price with the one in hand, or decides blocks of items, small ones too, or
 // questions and blocks within growing work, or blocks after comparisons that ran out of work
-// and comparisons again with more,
-// or runs out of work at once and leaves the decision to the table): the enumeration's
-// selection every time.
+// and comparisons again with more, or runs out of work at once and leaves the decision to the
+// table): the enumeration's selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
     std::mt19937 random(23);
     for (int round = 0; round < 60; ++round) {

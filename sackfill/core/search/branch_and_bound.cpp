@@ -141,12 +141,12 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     const auto identical = identicalItems(m_whole);
     ExpandingCoreResult core =
         expandingCore(identical ? identical->pieces : m_whole, room, m_stop, coreLimits);
+    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+        return false;
     if (identical)
         core.chosen = firstOfEachGroup(*identical, core.chosen, m_n);
     m_proofWork = core.work;
     m_proofStates = core.peakStates;
-    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
-        return false;
     std::int64_t weight = 0;
     std::int64_t price = 0;
     for (std::size_t i = 0; i < m_n; ++i) {

@@ -129,26 +129,17 @@ template <bool Comparing> class ExpandingCore {
         if (target_)
             best_ = firstReaching_ ? *target_ - 1 : std::max(best_, *target_ - 1);
         pairedAt_ = limits_.pairingStates;
-        removeNext_ = b - 1;
-        addNext_ = b;
-        break_ = std::size_t(b);
-        breakWeight_ = weight;
-        breakPrice_ = breakPrice;
+        placeBreak(b, weight, breakPrice);
         setNeed();
-        changes_.push_back({0, 0});
         states_.push_back(startState(weight, breakPrice, b));
         if (!keep(states_.front()))
             states_.clear();
         const Outcome outcome = grow(peakStates);
         price = bestChange_ != none ? best_ : greedyPrice;
-        if (bestChange_ != none) {
-            taken.assign(w_.size(), 0);
-            std::fill(taken.begin(), taken.begin() + b, 1);
-            for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
-                taken[changes_[u].item] ^= 1;
-        } else {
+        if (bestChange_ != none)
+            traceBest(b, taken);
+        else
             taken = greedy_;
-        }
         return outcome;
     }
 
@@ -156,6 +147,25 @@ template <bool Comparing> class ExpandingCore {
 
   private:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    // The break item b, the totals of the items before it, and the root of the change records.
+    void placeBreak(std::ptrdiff_t b, std::int64_t weight, std::int64_t price) {
+        removeNext_ = b - 1;
+        addNext_ = b;
+        break_ = std::size_t(b);
+        breakWeight_ = weight;
+        breakPrice_ = price;
+        changes_.push_back({0, 0});
+    }
+
+    // The best selection, one flag per item: the items before the break item b changed by the
+    // records that lead to bestChange_.
+    void traceBest(std::ptrdiff_t b, std::vector<char>& taken) const {
+        taken.assign(w_.size(), 0);
+        std::fill(taken.begin(), taken.begin() + b, 1);
+        for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
+            taken[changes_[u].item] ^= 1;
+    }
 
     // The selection before the break item b, as the first state.
     State startState(std::int64_t weight, std::int64_t price, std::ptrdiff_t b) const {
@@ -227,14 +237,10 @@ template <bool Comparing> class ExpandingCore {
         best_ = *target_ - 1;
         bestRank_ = rank_.same();
         pairedAt_ = std::numeric_limits<std::size_t>::max();
-        removeNext_ = b - 1;
-        addNext_ = b;
-        break_ = std::size_t(b);
-        breakWeight_ = weight;
-        breakPrice_ = breakPrice;
-        changes_.push_back({0, 0});
+        placeBreak(b, weight, breakPrice);
         const State start = startState(weight, breakPrice, b);
-        offer(start, 0);
+        if (reaches(start))
+            record(start, 0);
         Outcome outcome = Outcome::Proven;
         // Where every item fits, the selection before the break item is the only candidate.
         if (b < static_cast<std::ptrdiff_t>(n) && !aboveTarget_) {
@@ -244,16 +250,13 @@ template <bool Comparing> class ExpandingCore {
                 states_.push_back(start);
             outcome = grow(peakStates);
         }
-        taken.assign(n, 0);
         if (bestChange_ == none) {
             taken = reference_;
             price = *target_;
-            return outcome;
+        } else {
+            traceBest(b, taken);
+            price = bestPrice_;
         }
-        std::fill(taken.begin(), taken.begin() + b, 1);
-        for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
-            taken[changes_[u].item] ^= 1;
-        price = bestPrice_;
         return outcome;
     }
 
@@ -265,19 +268,19 @@ template <bool Comparing> class ExpandingCore {
                                                      : rank_.same();
     }
 
-    // Records s (its change record is change) when it reaches the target with a higher rank
-    // than the best so far, or beats the target; returns whether it did.
-    bool offer(const State& s, std::uint32_t change) {
-        if (s.weight > c_ || s.price <= best_)
-            return false;
-        const std::int32_t rank = rank_.combined(s.rank, outsideRank());
-        if (s.price == *target_ && rank <= bestRank_)
-            return false;
+    // Whether s fits and reaches the target with a higher rank than the best so far, or beats
+    // the target.
+    bool reaches(const State& s) {
+        return s.weight <= c_ && s.price > best_ &&
+               (s.price > *target_ || rank_.combined(s.rank, outsideRank()) > bestRank_);
+    }
+
+    // Makes s (its change record is change), which reaches() the target, the best so far.
+    void record(const State& s, std::uint32_t change) {
         aboveTarget_ = s.price > *target_;
-        bestRank_ = rank;
+        bestRank_ = rank_.combined(s.rank, outsideRank());
         bestPrice_ = s.price;
         bestChange_ = change;
-        return true;
     }
 
     // Whether every selection that beats the best price takes item k where it lies before the
@@ -679,8 +682,7 @@ template <bool Comparing> class ExpandingCore {
                 if (s.price < lastPrice || (s.price == lastPrice && s.rank <= lastRank))
                     continue;
                 lastRank = s.rank;
-                better = s.weight <= c_ && s.price > best_ &&
-                         (s.price > *target_ || rank_.combined(s.rank, outsideRank()) > bestRank_);
+                better = reaches(s);
             } else {
                 if (s.price <= lastPrice)
                     continue; // a state of no more weight has at least this price
@@ -698,7 +700,7 @@ template <bool Comparing> class ExpandingCore {
             }
             if (better) {
                 if constexpr (Comparing) {
-                    offer(s, s.change);
+                    record(s, s.change);
                     if (aboveTarget_)
                         return Outcome::Proven;
                 } else {
@@ -883,6 +885,10 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
     }
     const std::int64_t room = divisor > 1 ? capacity / divisor * divisor : capacity;
     std::vector<char> taken;
+    const auto run = [&](auto& core) {
+        result.outcome = core.run(result.price, taken, result.peakStates);
+        result.work = core.work();
+    };
     if (reference) {
         std::vector<char> flags;
         std::vector<std::int32_t> positions;
@@ -894,13 +900,11 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
                                  use);
         core.compareWith(std::move(flags), std::move(positions),
                          static_cast<std::int32_t>(items.size()));
-        result.outcome = core.run(result.price, taken, result.peakStates);
-        result.work = core.work();
+        run(core);
     } else {
         ExpandingCore<false> core(std::move(weights), std::move(prices), room, stop, limits, target,
                                   use);
-        result.outcome = core.run(result.price, taken, result.peakStates);
-        result.work = core.work();
+        run(core);
     }
     for (std::size_t k = 0; k < order.size(); ++k)
         result.chosen[order[k]] = taken[k];
