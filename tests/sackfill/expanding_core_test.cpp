@@ -306,19 +306,22 @@ TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
 TEST_P(ExpandingCoreFamily, GivesUpWithTheBestSelectionSoFar) {
     std::mt19937 random(5);
     ExpandingCoreLimits small;
-    small.memoryBudget = 2000;
+    small.memoryBudget = 300;
     small.firstCleanUp = 4;
     ExpandingCoreLimits few; // too few states held at once
     few.states = 6;
     const std::atomic<bool> stopped{true};
+    int overBudgets[2] = {0, 0}; // each limit makes some runs give up
     for (int round = 0; round < 40; ++round) {
         const Problem problem = GetParam().draw(40, 1000, random);
         const std::int64_t expected = tablePrice(problem);
-        for (const auto& limits : {small, few}) {
-            const auto overBudget = expandingCore(problem.items, problem.capacity, never, limits);
+        for (const int which : {0, 1}) {
+            const auto overBudget =
+                expandingCore(problem.items, problem.capacity, never, which == 0 ? small : few);
             EXPECT_TRUE(overBudget.outcome == Outcome::Proven ||
                         overBudget.outcome == Outcome::OverBudget);
             EXPECT_LE(overBudget.price, expected);
+            overBudgets[which] += overBudget.outcome == Outcome::OverBudget;
             if (overBudget.outcome == Outcome::Proven) {
                 EXPECT_EQ(overBudget.price, expected);
             }
@@ -328,6 +331,8 @@ TEST_P(ExpandingCoreFamily, GivesUpWithTheBestSelectionSoFar) {
         EXPECT_LE(stop.price, expected);
         expectWitness(problem, stop);
     }
+    EXPECT_GT(overBudgets[0], 0);
+    EXPECT_GT(overBudgets[1], 0);
 }
 
 // Prices that are the weights times mu plus multiples of g: strongly correlated ones (mu 1, g

@@ -595,8 +595,11 @@ template <bool Comparing> class ExpandingCore {
         return firstReaching_;
     }
 
+    // The memory the states and their changes hold. A list takes its room from the system as
+    // it is first written (the room reserved beyond is only addresses), so a list counts the
+    // most states it has held since it was allocated.
     std::size_t bytesHeld() const {
-        return (states_.capacity() + next_.capacity()) * sizeof(State) +
+        return (statesTouched_ + std::max(nextTouched_, next_.size())) * sizeof(State) +
                changes_.size() * sizeof(Change) +
                marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
     }
@@ -609,18 +612,15 @@ template <bool Comparing> class ExpandingCore {
             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
             cleanUp();
         // The merged list holds at most twice the states, and every new state may need a change.
-        // A list that must grow gets half as much again, so that the two lists settle at their
-        // size instead of taking fresh memory at every step.
+        // Where that might pass the budget, the records no state needs give their memory back
+        // first (again once they have grown by a quarter); the merge itself gives up at the
+        // budget.
         const std::size_t count = states_.size();
-        const auto growth = [&] {
-            return (next_.capacity() < 2 * count ? 3 * count * sizeof(State) : 0) +
-                   count * sizeof(Change);
-        };
-        if (bytesHeld() + growth() > limits_.memoryBudget) {
+        const std::size_t mostHeld =
+            bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
+            count * sizeof(Change);
+        if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5)
             cleanUp(true);
-            if (bytesHeld() + growth() > limits_.memoryBudget)
-                return Outcome::OverBudget;
-        }
         const auto k = std::size_t(position);
         const std::int64_t dw = add ? w_[k] : -w_[k];
         const std::int64_t dp = add ? p_[k] : -p_[k];
@@ -639,10 +639,13 @@ template <bool Comparing> class ExpandingCore {
         }
         if (surrogateOn_)
             checkCounted();
+        // A list that must grow gets half as much again, so that the two lists settle at their
+        // size instead of taking fresh memory at every step.
         next_.clear();
         if (next_.capacity() < 2 * count) {
             next_ = std::vector<State>();
             next_.reserve(3 * count);
+            nextTouched_ = 0;
         }
         std::size_t a = 0;
         std::size_t b = 0;
@@ -655,7 +658,8 @@ template <bool Comparing> class ExpandingCore {
                 sinceCheck = 0;
                 if (stop_.load(std::memory_order_relaxed))
                     return Outcome::Stopped;
-                if (limits_.work != 0 && work_ + a + b > limits_.work)
+                if ((limits_.work != 0 && work_ + a + b > limits_.work) ||
+                    bytesHeld() > limits_.memoryBudget)
                     return Outcome::OverBudget;
             }
             State s;
@@ -712,9 +716,12 @@ template <bool Comparing> class ExpandingCore {
             if (survives)
                 next_.push_back(s);
         }
+        nextTouched_ = std::max(nextTouched_, next_.size());
         states_.swap(next_);
+        std::swap(statesTouched_, nextTouched_);
         work_ += 2 * count;
-        if (limits_.work != 0 && work_ > limits_.work && !states_.empty())
+        if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget) &&
+            !states_.empty())
             return Outcome::OverBudget;
         return Outcome::Proven;
     }
@@ -763,6 +770,7 @@ template <bool Comparing> class ExpandingCore {
         if (bestChange_ != none)
             bestChange_ = place(bestChange_);
         cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{2} * kept);
+        keptAtCleanUp_ = kept;
     }
 
     std::vector<std::int64_t> w_;
@@ -773,9 +781,13 @@ template <bool Comparing> class ExpandingCore {
     std::optional<std::int64_t> target_;
     bool firstReaching_; // the search ends at the first selection reaching the target
     std::size_t cleanUpAt_;
-    std::uint64_t work_ = 0; // states merged
+    std::size_t keptAtCleanUp_ = 0; // the records the last clean-up kept
+    std::uint64_t work_ = 0;        // states merged
     std::vector<State> states_;
     std::vector<State> next_;
+    // The most states each list has held since it was allocated (bytesHeld).
+    std::size_t statesTouched_ = 0;
+    std::size_t nextTouched_ = 0;
     // A deque: growing it never copies the records, which would hold up a stop.
     std::deque<Change> changes_;
     std::vector<std::uint64_t> marks_;
