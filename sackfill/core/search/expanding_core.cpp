@@ -32,11 +32,63 @@ struct RankedState {
     std::int32_t rank;
 };
 
-// One change of a selection (an item added after the break item or removed before it) and the
-// change made before it; the changes of all states form a tree whose root is record 0.
-struct Change {
-    std::uint32_t item; // position in the order by price per weight
-    std::uint32_t before;
+// The changes of the states' selections (an item added after the break item or removed before
+// it), each with the change made before it: a tree whose root is record 0. A step adds all its
+// records for one item, so the item is kept once for each run of records of the same item, and
+// a record takes four bytes.
+class ChangeRecords {
+  public:
+    std::size_t size() const { return before_.size(); }
+    std::size_t bytes() const {
+        return before_.size() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run);
+    }
+    std::uint32_t before(std::uint32_t u) const { return before_[u]; }
+    // The item that record u changes (its position in the order by price per weight).
+    std::uint32_t item(std::uint32_t u) const {
+        const auto after =
+            std::upper_bound(runs_.begin(), runs_.end(), u,
+                             [](std::uint32_t v, const Run& r) { return v < r.first; });
+        return std::prev(after)->item;
+    }
+    // Adds a record and returns it.
+    std::uint32_t add(std::uint32_t item, std::uint32_t before) {
+        const auto u = static_cast<std::uint32_t>(before_.size());
+        if (runs_.empty() || runs_.back().item != item)
+            runs_.push_back({u, item});
+        before_.push_back(before);
+        return u;
+    }
+    // Keeps the root and the records that marked(u) holds, in their order, each now leading to
+    // place(before); with shrink, gives the memory of the others back.
+    template <typename Marked, typename Place>
+    std::uint32_t keepOnly(Marked marked, Place place, bool shrink) {
+        std::vector<Run> runs{runs_.front()};
+        std::size_t run = 0;
+        std::uint32_t kept = 1;
+        for (std::uint32_t u = 1; u < before_.size(); ++u) {
+            while (run + 1 < runs_.size() && runs_[run + 1].first <= u)
+                ++run;
+            if (!marked(u))
+                continue;
+            if (runs.back().item != runs_[run].item)
+                runs.push_back({kept, runs_[run].item});
+            before_[kept++] = place(before_[u]);
+        }
+        before_.resize(kept);
+        if (shrink)
+            before_.shrink_to_fit();
+        runs_ = std::move(runs);
+        return kept;
+    }
+
+  private:
+    struct Run {
+        std::uint32_t first; // the first record of the run
+        std::uint32_t item;
+    };
+    // A deque: growing it never copies the records, which would hold up a stop.
+    std::deque<std::uint32_t> before_;
+    std::vector<Run> runs_;
 };
 
 using Outcome = ExpandingCoreResult::Outcome;
@@ -155,7 +207,7 @@ template <bool Comparing> class ExpandingCore {
         break_ = std::size_t(b);
         breakWeight_ = weight;
         breakPrice_ = price;
-        changes_.push_back({0, 0});
+        changes_.add(0, 0);
     }
 
     // The best selection, one flag per item: the items before the break item b changed by the
@@ -163,8 +215,8 @@ template <bool Comparing> class ExpandingCore {
     void traceBest(std::ptrdiff_t b, std::vector<char>& taken) const {
         taken.assign(w_.size(), 0);
         std::fill(taken.begin(), taken.begin() + b, 1);
-        for (std::uint32_t u = bestChange_; u != 0; u = changes_[u].before)
-            taken[changes_[u].item] ^= 1;
+        for (std::uint32_t u = bestChange_; u != 0; u = changes_.before(u))
+            taken[changes_.item(u)] ^= 1;
     }
 
     // The selection before the break item b, as the first state.
@@ -588,8 +640,7 @@ template <bool Comparing> class ExpandingCore {
         if (pairedWith == none)
             return false;
         setNeed();
-        changes_.push_back({pairedWith, pairedState});
-        bestChange_ = static_cast<std::uint32_t>(changes_.size() - 1);
+        bestChange_ = changes_.add(pairedWith, pairedState);
         // The states whose bound no longer beats the better price leave.
         std::erase_if(states_, [&](const State& s) { return !keep(s); });
         return firstReaching_;
@@ -600,7 +651,7 @@ template <bool Comparing> class ExpandingCore {
     // most states it has held since it was allocated.
     std::size_t bytesHeld() const {
         return (statesTouched_ + std::max(nextTouched_, next_.size())) * sizeof(State) +
-               changes_.size() * sizeof(Change) +
+               changes_.bytes() +
                marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
     }
 
@@ -618,7 +669,7 @@ template <bool Comparing> class ExpandingCore {
         const std::size_t count = states_.size();
         const std::size_t mostHeld =
             bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
-            count * sizeof(Change);
+            count * sizeof(std::uint32_t);
         if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5)
             cleanUp(true);
         const auto k = std::size_t(position);
@@ -699,8 +750,7 @@ template <bool Comparing> class ExpandingCore {
             lastPrice = s.price;
             const bool survives = keep(s);
             if (isChanged && (better || survives)) {
-                changes_.push_back({static_cast<std::uint32_t>(k), s.change});
-                s.change = static_cast<std::uint32_t>(changes_.size() - 1);
+                s.change = changes_.add(static_cast<std::uint32_t>(k), s.change);
             }
             if (better) {
                 if constexpr (Comparing) {
@@ -735,7 +785,7 @@ template <bool Comparing> class ExpandingCore {
         marks_.assign(words, 0);
         const auto marked = [&](std::uint32_t u) { return marks_[u / 64] >> (u % 64) & 1; };
         const auto mark = [&](std::uint32_t u) {
-            for (; u != 0 && !marked(u); u = changes_[u].before)
+            for (; u != 0 && !marked(u); u = changes_.before(u))
                 marks_[u / 64] |= std::uint64_t{1} << (u % 64);
         };
         // Marking walks memory at random: a stop leaves the records as they are.
@@ -755,16 +805,7 @@ template <bool Comparing> class ExpandingCore {
             const std::uint64_t below = marks_[u / 64] & ((std::uint64_t{1} << (u % 64)) - 1);
             return 1 + ranks_[u / 64] + static_cast<std::uint32_t>(std::popcount(below));
         };
-        std::uint32_t kept = 1;
-        for (std::uint32_t u = 1; u < changes_.size(); ++u) {
-            if (!marked(u))
-                continue;
-            changes_[kept] = {changes_[u].item, place(changes_[u].before)};
-            ++kept;
-        }
-        changes_.resize(kept);
-        if (shrink)
-            changes_.shrink_to_fit();
+        const std::uint32_t kept = changes_.keepOnly(marked, place, shrink);
         for (auto& s : states_)
             s.change = place(s.change);
         if (bestChange_ != none)
@@ -788,8 +829,7 @@ template <bool Comparing> class ExpandingCore {
     // The most states each list has held since it was allocated (bytesHeld).
     std::size_t statesTouched_ = 0;
     std::size_t nextTouched_ = 0;
-    // A deque: growing it never copies the records, which would hold up a stop.
-    std::deque<Change> changes_;
+    ChangeRecords changes_;
     std::vector<std::uint64_t> marks_;
     std::vector<std::uint32_t> ranks_;
     std::int64_t best_ = 0;
