@@ -327,9 +327,16 @@ TEST_P(ExpandingCoreFamily, GivesUpWithTheBestSelectionSoFar) {
             }
             expectWitness(problem, overBudget);
         }
-        const auto stop = expandingCore(problem.items, problem.capacity, stopped);
-        EXPECT_LE(stop.price, expected);
-        expectWitness(problem, stop);
+        // A stop seen while the change records are cleaned up, which leaves them of no use, at
+        // the first clean-up: once a few records, or a few dozen, are there.
+        for (const std::size_t records : {0, 8, 32}) {
+            ExpandingCoreLimits limits;
+            if (records != 0)
+                limits.firstCleanUp = records;
+            const auto stop = expandingCore(problem.items, problem.capacity, stopped, limits);
+            EXPECT_LE(stop.price, expected);
+            expectWitness(problem, stop);
+        }
     }
     EXPECT_GT(overBudgets[0], 0);
     EXPECT_GT(overBudgets[1], 0);

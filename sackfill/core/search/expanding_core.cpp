@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace search {
 
@@ -59,13 +61,17 @@ class ChangeRecords {
         return u;
     }
     // Keeps the root and the records that marked(u) holds, in their order, each now leading to
-    // place(before); with shrink, gives the memory of the others back.
+    // place(before); with shrink, gives the memory of the others back. Returns how many are
+    // kept, or nothing where stop was set (the records are then of no use).
     template <typename Marked, typename Place>
-    std::uint32_t keepOnly(Marked marked, Place place, bool shrink) {
+    std::optional<std::uint32_t> keepOnly(Marked marked, Place place, bool shrink,
+                                          const std::atomic<bool>& stop) {
         std::vector<Run> runs{runs_.front()};
         std::size_t run = 0;
         std::uint32_t kept = 1;
         for (std::uint32_t u = 1; u < before_.size(); ++u) {
+            if (u % 65536 == 1 && stop.load(std::memory_order_relaxed))
+                return std::nullopt;
             while (run + 1 < runs_.size() && runs_[run + 1].first <= u)
                 ++run;
             if (!marked(u))
@@ -215,6 +221,11 @@ template <bool Comparing> class ExpandingCore {
     void traceBest(std::ptrdiff_t b, std::vector<char>& taken) const {
         taken.assign(w_.size(), 0);
         std::fill(taken.begin(), taken.begin() + b, 1);
+        if (stoppedInCleanUp_) {
+            for (const std::uint32_t item : bestItems_)
+                taken[item] ^= 1;
+            return;
+        }
         for (std::uint32_t u = bestChange_; u != 0; u = changes_.before(u))
             taken[changes_.item(u)] ^= 1;
     }
@@ -659,9 +670,10 @@ template <bool Comparing> class ExpandingCore {
     // bound beats the best price, and records a better fitting state.
     Outcome step(std::ptrdiff_t position, bool add) {
         setNeed(); // the core has grown
-        if (changes_.size() >= cleanUpAt_ ||
-            changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
-            cleanUp();
+        if ((changes_.size() >= cleanUpAt_ ||
+             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2) &&
+            !cleanUp())
+            return Outcome::Stopped;
         // The merged list holds at most twice the states, and every new state may need a change.
         // Where that might pass the budget, the records no state needs give their memory back
         // first (again once they have grown by a quarter); the merge itself gives up at the
@@ -671,7 +683,8 @@ template <bool Comparing> class ExpandingCore {
             bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
             count * sizeof(std::uint32_t);
         if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5)
-            cleanUp(true);
+            if (!cleanUp(true))
+                return Outcome::Stopped;
         const auto k = std::size_t(position);
         const std::int64_t dw = add ? w_[k] : -w_[k];
         const std::int64_t dp = add ? p_[k] : -p_[k];
@@ -780,7 +793,8 @@ template <bool Comparing> class ExpandingCore {
     // the others in their order (a record's earlier change comes before it); with shrink, gives
     // their memory back. The records kept are marked in a bit set, and a record's new place is
     // the number of marked records before it, plus one: no table as long as the records.
-    void cleanUp(bool shrink = false) {
+    // Returns false where it saw the stop flag.
+    bool cleanUp(bool shrink = false) {
         const std::size_t words = changes_.size() / 64 + 1;
         marks_.assign(words, 0);
         const auto marked = [&](std::uint32_t u) { return marks_[u / 64] >> (u % 64) & 1; };
@@ -790,8 +804,8 @@ template <bool Comparing> class ExpandingCore {
         };
         // Marking walks memory at random: a stop leaves the records as they are.
         for (std::size_t k = 0; k < states_.size(); ++k) {
-            if (k % 4096 == 0 && stop_.load(std::memory_order_relaxed))
-                return;
+            if (k % 4096 == 4095 && stop_.load(std::memory_order_relaxed))
+                return false;
             mark(states_[k].change);
         }
         if (bestChange_ != none)
@@ -805,13 +819,27 @@ template <bool Comparing> class ExpandingCore {
             const std::uint64_t below = marks_[u / 64] & ((std::uint64_t{1} << (u % 64)) - 1);
             return 1 + ranks_[u / 64] + static_cast<std::uint32_t>(std::popcount(below));
         };
-        const std::uint32_t kept = changes_.keepOnly(marked, place, shrink);
-        for (auto& s : states_)
-            s.change = place(s.change);
+        // A stop while the records move leaves them, and the states, of no use: the best
+        // selection's changes are kept aside first.
+        bestItems_.clear();
+        for (std::uint32_t u = bestChange_ == none ? 0 : bestChange_; u != 0;
+             u = changes_.before(u))
+            bestItems_.push_back(changes_.item(u));
+        const std::optional<std::uint32_t> kept = changes_.keepOnly(marked, place, shrink, stop_);
         if (bestChange_ != none)
             bestChange_ = place(bestChange_);
-        cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{2} * kept);
-        keptAtCleanUp_ = kept;
+        for (std::size_t k = 0; kept && k < states_.size(); ++k) {
+            if (k % 65536 == 0 && stop_.load(std::memory_order_relaxed))
+                break;
+            states_[k].change = place(states_[k].change);
+        }
+        if (!kept || stop_.load(std::memory_order_relaxed)) {
+            stoppedInCleanUp_ = true;
+            return false;
+        }
+        cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{2} * *kept);
+        keptAtCleanUp_ = *kept;
+        return true;
     }
 
     std::vector<std::int64_t> w_;
@@ -823,7 +851,11 @@ template <bool Comparing> class ExpandingCore {
     bool firstReaching_; // the search ends at the first selection reaching the target
     std::size_t cleanUpAt_;
     std::size_t keptAtCleanUp_ = 0; // the records the last clean-up kept
-    std::uint64_t work_ = 0;        // states merged
+    // Set where a stop came while a clean-up moved the records; bestItems_ then holds the items
+    // that the best selection changes.
+    bool stoppedInCleanUp_ = false;
+    std::vector<std::uint32_t> bestItems_;
+    std::uint64_t work_ = 0; // states merged
     std::vector<State> states_;
     std::vector<State> next_;
     // The most states each list has held since it was allocated (bytesHeld).
@@ -937,9 +969,18 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
     }
     const std::int64_t room = divisor > 1 ? capacity / divisor * divisor : capacity;
     std::vector<char> taken;
-    const auto run = [&](auto& core) {
-        result.outcome = core.run(result.price, taken, result.peakStates);
-        result.work = core.work();
+    // After a stop, the core's memory (up to the budget) is given back on a thread of its own:
+    // giving back a gigabyte takes longer than a stop may.
+    const auto run = [&](auto core) {
+        result.outcome = core->run(result.price, taken, result.peakStates);
+        result.work = core->work();
+        if (result.outcome == ExpandingCoreResult::Outcome::Stopped) {
+            try {
+                std::thread([held = std::move(core)] {}).detach();
+            } catch (const std::system_error&) {
+                // No thread to spare: the memory goes back here.
+            }
+        }
     };
     if (reference) {
         std::vector<char> flags;
@@ -948,15 +989,14 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
             flags.push_back((*reference)[i] != 0);
             positions.push_back(static_cast<std::int32_t>(i));
         }
-        ExpandingCore<true> core(std::move(weights), std::move(prices), room, stop, limits, target,
-                                 use);
-        core.compareWith(std::move(flags), std::move(positions),
-                         static_cast<std::int32_t>(items.size()));
-        run(core);
+        auto core = std::make_unique<ExpandingCore<true>>(std::move(weights), std::move(prices),
+                                                          room, stop, limits, target, use);
+        core->compareWith(std::move(flags), std::move(positions),
+                          static_cast<std::int32_t>(items.size()));
+        run(std::move(core));
     } else {
-        ExpandingCore<false> core(std::move(weights), std::move(prices), room, stop, limits, target,
-                                  use);
-        run(core);
+        run(std::make_unique<ExpandingCore<false>>(std::move(weights), std::move(prices), room,
+                                                   stop, limits, target, use));
     }
     for (std::size_t k = 0; k < order.size(); ++k)
         result.chosen[order[k]] = taken[k];
