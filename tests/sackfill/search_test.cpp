@@ -1,6 +1,8 @@
 #include "enumerator.h"
 #include "problem_classes.h"
 #include "reader.h"
+#include "search/branch_and_bound.h"
+#include "search/expanding_core.h"
 #include "search/solve.h"
 #include "search/state_search.h"
 
@@ -603,6 +605,39 @@ TEST(Search, StopsAtRandomMomentsYieldValidResults) {
     // A generous bound, for loaded machines and sanitizer builds: a stop ends the search within
     // moments, never after the search has run its course.
     EXPECT_LT(slowestStop, 1000.0);
+}
+
+// Where the expanding core gives up, its best selection is where the searches after it start,
+// and what the search reports before it has found better (as after a stop).
+TEST(Search, KeepsTheBestSelectionOfAnExpandingCoreThatGivesUp) {
+    std::mt19937 random(7);
+    const std::vector<TItem> items = generatedItems(Kind::Almost, 1000, 1000000, random);
+    std::vector<search::IntegerItem> whole;
+    double total = 0;
+    for (const TItem& item : items) {
+        whole.push_back(
+            {static_cast<std::int64_t>(item.Weight), static_cast<std::int64_t>(item.Price)});
+        total += item.Weight;
+    }
+    const double capacity = std::floor(total / 2);
+    constexpr std::uint64_t work = 20000;
+    const std::atomic<bool> never{false};
+    search::ExpandingCoreLimits coreLimits;
+    coreLimits.work = work;
+    const auto core =
+        search::expandingCore(whole, static_cast<std::int64_t>(capacity), never, coreLimits);
+    ASSERT_EQ(core.outcome, search::ExpandingCoreResult::Outcome::OverBudget);
+    // No other proof, and no search after the core's.
+    SearchLimits limits = SearchLimits::defaults(items.size());
+    limits.coreWork = work;
+    limits.tiedNodes = 0;
+    limits.provingStates = limits.quickStates;
+    limits.ratioOrderNodes = 1;
+    const search::BranchAndBound search(items, capacity, never, limits,
+                                        search::BranchAndBound::Proofs::Use, true);
+    ASSERT_FALSE(search.provenPrice());
+    EXPECT_EQ(search.result().BestPrice, static_cast<double>(core.price));
+    expectValid(items, capacity, search.result());
 }
 
 TEST(Search, StopBeforeTheStart) {

@@ -24,7 +24,8 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
     m_start = greedyStart(items, capacity, m_byRatio);
     reportStart(items, capacity);
     // On large problems each step below takes milliseconds, mostly in touching fresh
-    // memory; a stop skips the rest, and the search reports the greedy start.
+    // memory; a stop skips the rest, and the search reports the best start so far (the greedy
+    // one, or the expanding core's best).
     if (stopRequested.load(std::memory_order_relaxed))
         return;
     m_position.assign(m_n, 0);
@@ -141,12 +142,10 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     const auto identical = identicalItems(m_whole);
     ExpandingCoreResult core =
         expandingCore(identical ? identical->pieces : m_whole, room, m_stop, coreLimits);
-    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+    if (core.outcome == ExpandingCoreResult::Outcome::Unsupported)
         return false;
     if (identical)
         core.chosen = firstOfEachGroup(*identical, core.chosen, m_n);
-    m_proofWork = core.work;
-    m_proofStates = core.peakStates;
     std::int64_t weight = 0;
     std::int64_t price = 0;
     for (std::size_t i = 0; i < m_n; ++i) {
@@ -162,6 +161,17 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
             std::abort();
         return false;
     }
+    if (core.outcome != ExpandingCoreResult::Outcome::Proven) {
+        // Given up or stopped: its best selection is where the searches after it start, and
+        // what a stop reports, where it beats the greedy one.
+        const TBatoh chosen = indicesOf(core.chosen);
+        const double value = priceOf(m_items, chosen);
+        if (value > m_start.BestPrice)
+            m_start = {chosen, value, 0};
+        return false;
+    }
+    m_proofWork = core.work;
+    m_proofStates = core.peakStates;
     m_witness = std::move(core.chosen);
     m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
     m_reachable = static_cast<double>(core.price);
