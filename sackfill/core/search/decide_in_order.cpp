@@ -229,7 +229,12 @@ bool BranchAndBound::decideInOrder() {
     // twice as much: the work stays within a constant factor of the cheaper way.
     const std::uint64_t proofWork = std::max(m_proofWork, std::uint64_t{1} << 22);
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
-    std::uint64_t nextTurn = m_limits.comparisonsAfter.value_or(proofWork);
+    // Where the proof was dear (past 2^26 merged states, about half a second), so is each
+    // question and block over the open items, while a run of the comparisons mostly decides
+    // all of them: the comparisons go first.
+    constexpr std::uint64_t dearProof = std::uint64_t{1} << 26;
+    std::uint64_t nextTurn =
+        m_limits.comparisonsAfter.value_or(m_proofWork > dearProof ? 0 : proofWork);
     std::uint64_t compared = 0; // the work of the comparisons so far
     // Where ties are many, the states that tie the highest price are far more than the proof
     // held, and each costs more as they grow: a run gives up past a few times as many.
