@@ -682,9 +682,9 @@ template <bool Comparing> class ExpandingCore {
         const std::size_t mostHeld =
             bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
             count * sizeof(std::uint32_t);
-        if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5)
-            if (!cleanUp(true))
-                return Outcome::Stopped;
+        if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5 &&
+            !cleanUp(true))
+            return Outcome::Stopped;
         const auto k = std::size_t(position);
         const std::int64_t dw = add ? w_[k] : -w_[k];
         const std::int64_t dp = add ? p_[k] : -p_[k];
