@@ -226,15 +226,15 @@ bool BranchAndBound::decideInOrder() {
     // the proof; runs go on while each stays within the turn's work, and for at most four times
     // that in all. Then the questions and blocks go on after the items the comparisons decided,
     // from the selection they reached, for the work of one such run, and the next turn gets
-    // twice as much: the work stays within a constant factor of the cheaper way.
-    const std::uint64_t proofWork = std::max(m_proofWork, std::uint64_t{1} << 22);
+    // twice as much: the work stays within a constant factor of the cheaper way. The questions
+    // and blocks go first, for the work of the core's proof (at least 2^22 merged states, some
+    // 40 ms); where the proof took more, each question and block over the open items is dear
+    // too, while a run of the comparisons mostly decides all of them: the comparisons go first.
+    const std::uint64_t leastTurn = std::uint64_t{1} << 22;
+    const std::uint64_t proofWork = std::max(m_proofWork, leastTurn);
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
-    // Where the proof was dear (past 2^26 merged states, about half a second), so is each
-    // question and block over the open items, while a run of the comparisons mostly decides
-    // all of them: the comparisons go first.
-    constexpr std::uint64_t dearProof = std::uint64_t{1} << 26;
     std::uint64_t nextTurn =
-        m_limits.comparisonsAfter.value_or(m_proofWork > dearProof ? 0 : proofWork);
+        m_limits.comparisonsAfter.value_or(m_proofWork > leastTurn ? 0 : proofWork);
     std::uint64_t compared = 0; // the work of the comparisons so far
     // Where ties are many, the states that tie the highest price are far more than the proof
     // held, and each costs more as they grow: a run gives up past a few times as many.
