@@ -435,13 +435,15 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
                 limits.decisionWork = 0;
             }
             // The core proves the highest price, and comparisons with its selection decide the
-            // items; or they run out of work, at the first one or later, and blocks of two
-            // decide the items after those they decided until the comparisons' next turn.
+            // items once a question gives up (at once); or they run out of work, at the first
+            // one or later, and blocks of two decide the items after those they decided until
+            // the comparisons' next turn.
             if (variant >= 7) {
                 limits.quickStates = 1;
                 limits.provingStates = 1;
                 limits.tiedNodes = 0;
                 limits.comparisonsAfter = 0;
+                limits.questionWork = 1;
             }
             if (variant == 8) {
                 limits.questionWork = 0;

@@ -344,11 +344,6 @@ bool BranchAndBound::decideInOrder() {
         // by the expanding core; where that gives up, the item alone by the state search.
         bool ask = take && m_fixed[i] == 0 && decided[i] == 0 && !inWitness && !dominated(item) &&
                    !swapIn(i, room, needed);
-        if (ask && turn != 0 && m_limits.coreWork != 0 && spent - compared >= nextTurn &&
-            !witness.empty()) {
-            compareFrom(i, room, needed);
-            ask = decided[i] == 0;
-        }
         if (ask) {
             const std::int64_t restRoom = room - item.Weight;
             const std::int64_t restNeeded = needed - item.Price;
@@ -364,6 +359,15 @@ bool BranchAndBound::decideInOrder() {
                                           std::min(questionWork, m_limits.coreWork), false);
                 if (rest || m_stop.load(std::memory_order_relaxed))
                     break;
+                // Where the question gives up and their turn has come, the comparisons go on
+                // before a block.
+                if (turn != 0 && spent - compared >= nextTurn && !witness.empty()) {
+                    compareFrom(i, room, needed);
+                    if (decided[i] != 0) {
+                        byBlock = Block::Decided; // decided ahead, as by a block
+                        break;
+                    }
+                }
                 byBlock = decideBlockAt(i, room, needed);
                 if (byBlock != Block::OverBudget || questionWork == 0 ||
                     questionWork > m_limits.coreWork / 4)
