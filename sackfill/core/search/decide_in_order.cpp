@@ -226,9 +226,10 @@ bool BranchAndBound::decideInOrder() {
     // the proof; runs go on while each stays within the turn's work, and for at most four times
     // that in all. Then the questions and blocks go on after the items the comparisons decided,
     // from the selection they reached, for the work of one such run, and the next turn gets
-    // twice as much: the work stays within a constant factor of the cheaper way. The questions
-    // and blocks go first, for the work of the core's proof (at least 2^22 merged states, some
-    // 40 ms); where the proof took more, each question and block over the open items is dear
+    // twice as much: the work stays within a constant factor of the cheaper way. A turn starts
+    // where a question gives up, before a block. The questions and blocks go first, for the
+    // work of the core's proof (at least 2^22 merged states, some 40 ms); where the proof took
+    // more, each question and block over the open items that a cheap question leaves is dear
     // too, while a run of the comparisons mostly decides all of them: the comparisons go first.
     const std::uint64_t leastTurn = std::uint64_t{1} << 22;
     const std::uint64_t proofWork = std::max(m_proofWork, leastTurn);
