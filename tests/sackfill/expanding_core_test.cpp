@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -396,6 +397,64 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 // and comparisons again with more, or runs out of work at once and leaves the decision to the
 // table): the enumeration's selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
+    // The decision in order rests on the core: the item-order search out of nodes, the state
+    // search giving up at once.
+    const auto onTheCore = [](SearchLimits& limits) {
+        limits.decidingStates = 1;
+        limits.itemOrderNodes = 1;
+    };
+    // Every question of the decision in order to the core, a block of that many items at a time.
+    const auto blocksOf = [&](SearchLimits& limits, std::size_t items) {
+        onTheCore(limits);
+        limits.comparisonWork = 0;
+        limits.tiedNodes = 0;
+        limits.questionWork = 0;
+        limits.blockItems = items;
+    };
+    // The core proves the highest price, and the comparisons' first turn comes at once.
+    const auto comparing = [&](SearchLimits& limits) {
+        onTheCore(limits);
+        limits.quickStates = 1;
+        limits.provingStates = 1;
+        limits.tiedNodes = 0;
+        limits.comparisonsAfter = 0;
+    };
+    const std::function<void(SearchLimits&, int round)> variants[] = {
+        [](SearchLimits&, int) {},
+        // The core giving up at once: the other proofs take over.
+        [](SearchLimits& limits, int) { limits.coreWork = 1; },
+        [&](SearchLimits& limits, int) { onTheCore(limits); },
+        [&](SearchLimits& limits, int round) { blocksOf(limits, 1 + round % 2); },
+        [&](SearchLimits& limits, int) { blocksOf(limits, 5); },
+        // Questions and blocks that both run out of work at first, and get more.
+        [&](SearchLimits& limits, int) {
+            onTheCore(limits);
+            limits.comparisonWork = 0;
+            limits.tiedNodes = 0;
+            limits.questionWork = 1;
+            limits.blockItems = 3;
+        },
+        // The decision in order out of work at its first question: the table decides.
+        [&](SearchLimits& limits, int) {
+            onTheCore(limits);
+            limits.tiedNodes = 0;
+            limits.decisionWork = 0;
+        },
+        // Comparisons with the core's selection decide the items once a question gives up (at
+        // once).
+        [&](SearchLimits& limits, int) {
+            comparing(limits);
+            limits.questionWork = 1;
+        },
+        // Or they run out of work, at the first one or later, and blocks of two decide the
+        // items after those they decided until the comparisons' next turn.
+        [&](SearchLimits& limits, int round) {
+            comparing(limits);
+            limits.questionWork = 0;
+            limits.blockItems = 2;
+            limits.comparisonWork = 1 + std::uint64_t(round) * 7 % 100;
+        },
+    };
     std::mt19937 random(23);
     for (int round = 0; round < 60; ++round) {
         const int n = std::uniform_int_distribution(1, 14)(random);
@@ -405,51 +464,10 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             items.push_back({double(item.Weight), double(item.Price)});
         const double capacity = double(problem.capacity);
         const SearchResult expected = Enumerator(items, capacity).run();
-        for (int variant = 0; variant < 9; ++variant) {
+        for (std::size_t variant = 0; variant < std::size(variants); ++variant) {
             SearchLimits limits = SearchLimits::defaults(items.size());
             limits.abortOnMismatch = true;
-            if (variant == 1)
-                limits.coreWork = 1;
-            if (variant >= 2) {
-                limits.decidingStates = 1;
-                limits.itemOrderNodes = 1;
-            }
-            // Every question of the decision in order to the core, a block of one, two or
-            // five items at a time.
-            if (variant == 3 || variant == 4) {
-                limits.comparisonWork = 0;
-                limits.tiedNodes = 0;
-                limits.questionWork = 0;
-                limits.blockItems = variant == 3 ? 1 + round % 2 : 5;
-            }
-            // Questions and blocks that both run out of work at first, and get more.
-            if (variant == 5) {
-                limits.comparisonWork = 0;
-                limits.tiedNodes = 0;
-                limits.questionWork = 1;
-                limits.blockItems = 3;
-            }
-            // The decision in order out of work at its first question: the table decides.
-            if (variant == 6) {
-                limits.tiedNodes = 0;
-                limits.decisionWork = 0;
-            }
-            // The core proves the highest price, and comparisons with its selection decide the
-            // items once a question gives up (at once); or they run out of work, at the first
-            // one or later, and blocks of two decide the items after those they decided until
-            // the comparisons' next turn.
-            if (variant >= 7) {
-                limits.quickStates = 1;
-                limits.provingStates = 1;
-                limits.tiedNodes = 0;
-                limits.comparisonsAfter = 0;
-                limits.questionWork = 1;
-            }
-            if (variant == 8) {
-                limits.questionWork = 0;
-                limits.blockItems = 2;
-                limits.comparisonWork = 1 + std::uint64_t(round) * 7 % 100;
-            }
+            variants[variant](limits, round);
             const SearchResult actual =
                 SolveWith(SearchMethod::Auto, items, capacity, never, limits);
             ASSERT_EQ(actual.Selection, expected.Selection)
