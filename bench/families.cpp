@@ -9,17 +9,21 @@
 // price; then the expanding core alone in process (seconds, the most states it held, in
 // thousands, and its price checked the same way). A summary per family follows: the solved
 // count, the total and the median time of the solved problems, the peak memory (for the core:
-// its states only) and the published solver's total and median where known.
+// its states only) and the published solver's total and median where known. Where GLPK and
+// CBC are installed (glpk-utils, coinor-cbc), each also gets the problem as a 0/1 program, and a
+// column of its time (not its price: both round to a tolerance).
 //
 //   families [--limit S] [--seed N] [--family PREFIX] [--sizes N,N] [--ranges E,E]
-//            [--percents P,P] [--jooken DIR] [--no-process] [--no-core] SACKFILL
+//            [--percents P,P] [--jooken DIR] [--no-process] [--no-core] [--others-limit S]
+//            SACKFILL
 //
 // --limit: seconds before sackfill is killed (default 60); --family: only the families whose
 // name starts with PREFIX ("jooken", "spanner", "mstr", "pceil", "circle", "similar");
 // --sizes: item counts (default 1000,10000); --ranges: exponents of R (default 3,4,5,6,7);
 // --percents: capacities (default 30,50,70); --jooken: the folder of the published instances
 // with optima.tsv (without it, that family is skipped); --no-process, --no-core: leave out
-// sackfill or the expanding core.
+// sackfill or the expanding core; --others-limit: seconds before glpsol and cbc are killed
+// (default 10; 0 leaves them out).
 
 #include "hard_classes.h"
 #include "processes.h"
@@ -171,8 +175,9 @@ struct Row {
 };
 
 struct Summary {
-    std::vector<Row> rows;     // sackfill as a process
-    std::vector<Row> coreRows; // the expanding core in process (peak MB: its states only)
+    std::vector<Row> rows;      // sackfill as a process
+    std::vector<Row> coreRows;  // the expanding core in process (peak MB: its states only)
+    std::vector<Row> others[2]; // glpsol and cbc, where installed
     std::vector<double> published;
 };
 
@@ -204,6 +209,7 @@ int main(int argc, char** argv) {
     std::vector<int> percents = {30, 50, 70};
     bool withProcess = true;
     bool withCore = true;
+    double othersLimit = 10;
     for (int i = 1; i < argc; ++i) {
         const bool value = i + 1 < argc;
         if (std::strcmp(argv[i], "--limit") == 0 && value)
@@ -222,6 +228,8 @@ int main(int argc, char** argv) {
             withProcess = false;
         else if (std::strcmp(argv[i], "--no-core") == 0)
             withCore = false;
+        else if (std::strcmp(argv[i], "--others-limit") == 0 && value)
+            othersLimit = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--jooken") == 0 && value)
             jooken = argv[++i];
         else
@@ -230,7 +238,7 @@ int main(int argc, char** argv) {
     if (sackfill.empty() && withProcess) {
         std::fprintf(stderr, "usage: families [--limit S] [--seed N] [--family PREFIX] "
                              "[--sizes N,N] [--ranges E,E] [--percents P,P] [--jooken DIR] "
-                             "[--no-process] [--no-core] SACKFILL\n");
+                             "[--no-process] [--no-core] [--others-limit S] SACKFILL\n");
         return 2;
     }
     const auto folder =
@@ -238,6 +246,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const auto problemFile = folder / "problem.txt";
     const auto outputFile = folder / "output.txt";
+    const auto lpFile = (folder / "problem.lp").string();
+    // The other solvers, where installed and not left out: name, command.
+    std::vector<std::pair<std::string, std::vector<std::string>>> others;
+    if (othersLimit > 0 && onPath("glpsol"))
+        others.push_back({"glpsol", {"glpsol", "--lp", lpFile}});
+    if (othersLimit > 0 && onPath("cbc"))
+        others.push_back({"cbc", {"cbc", lpFile, "solve", "quit"}});
 
     std::printf("sackfill --solve killed at %g s; seed %u. check: '=opt' the published optimum, "
                 "'=dp' a dynamic program over the capacity,\n'=core' the expanding core's proven "
@@ -245,8 +260,21 @@ int main(int argc, char** argv) {
                 "selection that does not fit;\ncore: the expanding core in process, 'over' "
                 "stopped at the limit, 'budget' out of memory.\n",
                 limit, seed);
-    std::printf("%-14s %-44s %9s %7s %6s | %9s %9s %6s %10s\n", "family", "problem", "sackfill",
-                "MB", "check", "core", "kstates", "check", "published");
+    if (others.empty())
+        std::printf("GLPK and CBC left out or not installed.\n");
+    else
+        std::printf("%s killed at %g s (time only).\n",
+                    others.size() == 2 ? "glpsol and cbc" : others.front().first.c_str(),
+                    othersLimit);
+    std::printf("%-14s %-44s", "family", "problem");
+    if (withProcess)
+        std::printf(" %9s %7s %6s", "sackfill", "MB", "check");
+    if (withCore)
+        std::printf(" | %9s %9s %6s", "core", "kstates", "check");
+    std::printf(" %10s", "published");
+    for (const auto& [name, command] : others)
+        std::printf(" %9s", name.c_str());
+    std::printf("\n");
     std::map<std::string, Summary> summaries;
     std::vector<std::string> order;
     const auto run = [&](const Case& c) {
@@ -310,14 +338,29 @@ int main(int argc, char** argv) {
             }
             std::printf(" %6s", check.c_str());
         }
-        if (c.publishedSeconds >= 0)
-            std::printf(" %10.4f", c.publishedSeconds);
+        std::printf(" %10s",
+                    c.publishedSeconds >= 0 ? format("%.4f", c.publishedSeconds).c_str() : "");
+        std::vector<Row> otherRows;
+        if (!others.empty()) {
+            Instance instance{{}, double(c.capacity)};
+            for (const auto& [w, p] : c.items)
+                instance.items.push_back({double(w), double(p)});
+            writeLp(instance, lpFile);
+        }
+        for (const auto& [name, command] : others) {
+            std::fflush(stdout);
+            const auto other = runProcess(command, othersLimit);
+            otherRows.push_back({other.finished(), other.seconds, other.peakMb, false});
+            std::printf(" %9s", secondsCell(other).c_str());
+        }
         std::printf("\n");
         if (!summaries.contains(c.family))
             order.push_back(c.family);
         auto& summary = summaries[c.family];
         summary.rows.push_back(row);
         summary.coreRows.push_back(coreRow);
+        for (std::size_t k = 0; k < otherRows.size(); ++k)
+            summary.others[k].push_back(otherRows[k]);
         if (c.publishedSeconds >= 0)
             summary.published.push_back(c.publishedSeconds);
     };
@@ -368,7 +411,8 @@ int main(int argc, char** argv) {
                 for (const int percent : percents) {
                     Case c;
                     c.family = hardKindName(kind);
-                    c.family += "-" + std::to_string(n);
+                    c.family += '-';
+                    c.family += std::to_string(n);
                     const auto problem = drawHardProblem(kind, n, range, percent, seed);
                     c.items = problem.items;
                     c.capacity = problem.capacity;
@@ -386,14 +430,24 @@ int main(int argc, char** argv) {
                 "total s", "median s", "peak MB", "wrong", "publ. total", "publ. median");
     for (const auto& family : order) {
         const auto& summary = summaries[family];
-        for (const bool ofCore : {false, true}) {
-            if (!(ofCore ? withCore : withProcess))
-                continue;
+        // sackfill, the core, then the other solvers.
+        const std::vector<std::pair<std::string, const std::vector<Row>*>> whose = [&] {
+            std::vector<std::pair<std::string, const std::vector<Row>*>> list;
+            if (withProcess)
+                list.push_back({"process", &summary.rows});
+            if (withCore)
+                list.push_back({"core", &summary.coreRows});
+            for (std::size_t k = 0; k < others.size(); ++k)
+                list.push_back({others[k].first, &summary.others[k]});
+            return list;
+        }();
+        for (const auto& [who, rows] : whose) {
+            const bool ofSackfill = rows == &summary.rows;
             std::vector<double> times;
             double total = 0;
             double peak = 0;
             int wrong = 0;
-            for (const auto& row : ofCore ? summary.coreRows : summary.rows) {
+            for (const auto& row : *rows) {
                 if (row.solved) {
                     times.push_back(row.seconds);
                     total += row.seconds;
@@ -401,10 +455,12 @@ int main(int argc, char** argv) {
                 peak = std::max(peak, row.peakMb);
                 wrong += row.wrong;
             }
-            std::printf("%-20s %-7s %4zu/%-3zu %10.3f %10.4f %8.1f %6d", family.c_str(),
-                        ofCore ? "core" : "process", times.size(), summary.rows.size(), total,
-                        median(times), peak, wrong);
-            if (!summary.published.empty()) {
+            std::printf("%-20s %-7s %4zu/%-3zu %10.3f %10.4f %8.1f %6s", family.c_str(),
+                        who.c_str(), times.size(), rows->size(), total, median(times), peak,
+                        rows == &summary.rows || rows == &summary.coreRows
+                            ? std::to_string(wrong).c_str()
+                            : "-");
+            if (ofSackfill && !summary.published.empty()) {
                 double publishedTotal = 0;
                 for (const double seconds : summary.published)
                     publishedTotal += seconds;

@@ -59,20 +59,6 @@ std::string secondsCell(const std::optional<InProcess>& timing) {
     return timing->seconds < 0 ? "over" : format("%.4f", timing->seconds);
 }
 
-std::string secondsCell(const std::optional<ProcessRun>& run) {
-    if (!run)
-        return "-";
-    switch (run->outcome) {
-    case ProcessRun::Outcome::Finished:
-        return format("%.4f", run->seconds);
-    case ProcessRun::Outcome::Over:
-        return "over";
-    case ProcessRun::Outcome::Failed:
-        break;
-    }
-    return "failed";
-}
-
 std::string megabytesCell(const std::optional<ProcessRun>& run) {
     return run && run->finished() ? format("%.1f", run->peakMb) : "";
 }

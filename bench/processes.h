@@ -128,3 +128,21 @@ inline ProcessRun runProcess(std::vector<std::string> args, double limit,
     posix_spawn_file_actions_destroy(&quiet);
     return run;
 }
+
+// A run's time in seconds, "over" past its limit, "failed", or "-" where it was not run.
+inline std::string secondsCell(const std::optional<ProcessRun>& run) {
+    if (!run)
+        return "-";
+    switch (run->outcome) {
+    case ProcessRun::Outcome::Finished: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", run->seconds);
+        return text;
+    }
+    case ProcessRun::Outcome::Over:
+        return "over";
+    case ProcessRun::Outcome::Failed:
+        break;
+    }
+    return "failed";
+}
