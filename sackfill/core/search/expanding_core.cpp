@@ -99,6 +99,16 @@ class ChangeRecords {
 
 using Outcome = ExpandingCoreResult::Outcome;
 
+// The set bits of x. std::popcount is a library call where the target may lack the popcnt
+// instruction (the baseline of x86-64), and a clean-up counts bits for every record it keeps;
+// this is a few inline operations.
+inline std::uint32_t bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return static_cast<std::uint32_t>((x * 0x0101010101010101) >> 56);
+}
+
 // How a selection first differs from a reference selection in item order, as one number that
 // grows with what the difference is worth: with N items and the first difference at item q,
 // 2N - q where the selection takes item q (it comes before the reference in the enumeration's
@@ -812,12 +822,12 @@ template <bool Comparing> class ExpandingCore {
             mark(bestChange_);
         ranks_.assign(words, 0);
         for (std::size_t w = 1; w < words; ++w)
-            ranks_[w] = ranks_[w - 1] + static_cast<std::uint32_t>(std::popcount(marks_[w - 1]));
+            ranks_[w] = ranks_[w - 1] + bitCount(marks_[w - 1]);
         const auto place = [&](std::uint32_t u) -> std::uint32_t {
             if (u == 0)
                 return 0;
             const std::uint64_t below = marks_[u / 64] & ((std::uint64_t{1} << (u % 64)) - 1);
-            return 1 + ranks_[u / 64] + static_cast<std::uint32_t>(std::popcount(below));
+            return 1 + ranks_[u / 64] + bitCount(below);
         };
         // A stop while the records move leaves them, and the states, of no use: the best
         // selection's changes are kept aside first.
@@ -837,7 +847,7 @@ template <bool Comparing> class ExpandingCore {
             stoppedInCleanUp_ = true;
             return false;
         }
-        cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{2} * *kept);
+        cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{4} * *kept);
         keptAtCleanUp_ = *kept;
         return true;
     }
