@@ -18,6 +18,7 @@ using search::byDecreasingPricePerWeight;
 using search::expandingCore;
 using search::ExpandingCoreLimits;
 using search::ExpandingCoreResult;
+using search::firstOfTheHighest;
 using search::greaterSelection;
 using search::IntegerItem;
 using search::TargetUse;
@@ -221,7 +222,8 @@ std::vector<char> flagsOf(unsigned set, std::size_t n) {
 // with the selection found, as the decision in order repeats them, they reach the first
 // selection of the highest price in item order. With the default limits, and with the records
 // cleaned up after every step and the bound that counts items from the start. A highest price
-// given one too low ends the search with a selection above it.
+// given one too low ends the search with a selection above it. Not given the highest price,
+// from any fitting selection, one search proves it and finds the first of its selections.
 TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
     std::mt19937 random(41);
     ExpandingCoreLimits tight;
@@ -298,6 +300,12 @@ TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
             EXPECT_EQ(above.price, highest) << "round " << round;
             expectWitness(problem, above);
         }
+        const auto& [lower, lowerPrice] = selections[random() % selections.size()];
+        const auto proven = firstOfTheHighest(problem.items, byRatio, problem.capacity, never,
+                                              limits, lowerPrice, flagsOf(lower, size));
+        ASSERT_EQ(proven.outcome, Outcome::Proven) << "round " << round;
+        ASSERT_EQ(proven.price, highest) << "round " << round;
+        ASSERT_EQ(proven.chosen, flagsOf(first, size)) << "round " << round;
     }
 }
 
@@ -395,7 +403,9 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 // of the highest price with the one in hand, or decides blocks of items, small ones too, or
 // questions and blocks within growing work, or blocks after comparisons that ran out of work
 // and comparisons again with more, or runs out of work at once and leaves the decision to the
-// table): the enumeration's selection every time.
+// table), and with the core's proof giving up at once for the search that finds the first
+// selection of the highest price as it proves it (or gives up, and the proof goes on): the
+// enumeration's selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
     // The decision in order rests on the core: the item-order search out of nodes, the state
     // search giving up at once.
@@ -453,6 +463,17 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             limits.questionWork = 0;
             limits.blockItems = 2;
             limits.comparisonWork = 1 + std::uint64_t(round) * 7 % 100;
+        },
+        // The proof giving up at once: the first selection found as the price is proven, or
+        // where that gives up too (past two states), the proof going on from its best price.
+        [&](SearchLimits& limits, int) {
+            comparing(limits);
+            limits.firstAfter = 1;
+        },
+        [&](SearchLimits& limits, int) {
+            comparing(limits);
+            limits.firstAfter = 1;
+            limits.firstStates = 2;
         },
     };
     std::mt19937 random(23);

@@ -140,26 +140,53 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     // Identical items join in pieces (identical_items.h); the witness takes the first of each
     // group, which comes first in item order among the selections of the same counts.
     const auto identical = identicalItems(m_whole);
-    ExpandingCoreResult core =
-        expandingCore(identical ? identical->pieces : m_whole, room, m_stop, coreLimits);
-    if (core.outcome == ExpandingCoreResult::Outcome::Unsupported)
+    // Where the proof is dear, the decision in order looks for the first selection of the
+    // highest price in item order right after it, in a run of the core about as dear again
+    // (decide_in_order.cpp). So past a few merged states, that run proves the highest price
+    // itself, from the best selection so far; where it outgrows the memory, the plain proof
+    // goes on from its best price.
+    const std::uint64_t plainWork = m_limits.firstAfter;
+    const bool mayFindFirst =
+        plainWork != 0 && m_limits.comparisonWork != 0 && plainWork < m_limits.coreWork;
+    const auto plainProof = [&](std::optional<std::int64_t> target) {
+        const auto& items = identical ? identical->pieces : m_whole;
+        ExpandingCoreResult result =
+            expandingCore(items, byDecreasingPricePerWeight(items), 0, room, m_stop, coreLimits,
+                          target, TargetUse::HighestFrom);
+        if (identical)
+            result.chosen = firstOfEachGroup(*identical, result.chosen, m_n);
+        return result;
+    };
+    if (mayFindFirst)
+        coreLimits.work = plainWork;
+    ExpandingCoreResult core = plainProof(std::nullopt);
+    if (core.outcome == ExpandingCoreResult::Outcome::Unsupported || !fitsAndReaches(core, room))
         return false;
-    if (identical)
-        core.chosen = firstOfEachGroup(*identical, core.chosen, m_n);
-    std::int64_t weight = 0;
-    std::int64_t price = 0;
-    for (std::size_t i = 0; i < m_n; ++i) {
-        if (core.chosen[i]) {
-            weight += m_whole[i].Weight;
-            price += m_whole[i].Price;
+    std::uint64_t work = core.work;
+    // The work the limits leave the core (0 where none is left, not "no limit").
+    const auto left = [&] { return m_limits.coreWork - std::min(work, m_limits.coreWork); };
+    bool first = false;
+    if (mayFindFirst && core.outcome == ExpandingCoreResult::Outcome::OverBudget && left() != 0) {
+        ExpandingCoreLimits firstLimits;
+        firstLimits.work = left();
+        firstLimits.states = m_limits.firstStates;
+        const auto byRatio = byDecreasingPricePerWeight(m_whole);
+        ExpandingCoreResult found =
+            firstOfTheHighest(m_whole, byRatio, room, m_stop, firstLimits, core.price, core.chosen);
+        work += found.work;
+        if (!fitsAndReaches(found, room))
+            return false;
+        first = found.outcome == ExpandingCoreResult::Outcome::Proven;
+        if (first || found.outcome == ExpandingCoreResult::Outcome::Stopped || left() == 0) {
+            core = std::move(found);
+        } else {
+            coreLimits.work = left();
+            ExpandingCoreResult plain = plainProof(std::max(core.price, found.price));
+            work += plain.work;
+            if (!fitsAndReaches(plain, room))
+                return false;
+            core = std::move(plain);
         }
-    }
-    if (weight > room || price != core.price) {
-        // A selection that does not fit or misses its price is a bug: the others prove it.
-        std::fprintf(stderr, "sackfill: the expanding core's selection does not match its price\n");
-        if (m_limits.abortOnMismatch)
-            std::abort();
-        return false;
     }
     if (core.outcome != ExpandingCoreResult::Outcome::Proven) {
         // Given up or stopped: its best selection is where the searches after it start, and
@@ -170,13 +197,32 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
             m_start = {chosen, value, 0};
         return false;
     }
-    m_proofWork = core.work;
+    m_proofWork = work;
     m_proofStates = core.peakStates;
     m_witness = std::move(core.chosen);
+    m_witnessIsFirst = first;
     m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
     m_reachable = static_cast<double>(core.price);
     m_optimumKnown = true;
     return true;
+}
+
+bool BranchAndBound::fitsAndReaches(const ExpandingCoreResult& core, std::int64_t room) const {
+    std::int64_t weight = 0;
+    std::int64_t price = 0;
+    for (std::size_t i = 0; i < m_n; ++i) {
+        if (core.chosen[i]) {
+            weight += m_whole[i].Weight;
+            price += m_whole[i].Price;
+        }
+    }
+    if (weight <= room && price == core.price)
+        return true;
+    // A selection that does not fit or misses its price is a bug: the others prove it.
+    std::fprintf(stderr, "sackfill: the expanding core's selection does not match its price\n");
+    if (m_limits.abortOnMismatch)
+        std::abort();
+    return false;
 }
 
 bool BranchAndBound::meetTheCountBound(std::int64_t room) {

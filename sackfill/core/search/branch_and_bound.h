@@ -20,6 +20,8 @@
 
 namespace search {
 
+struct ExpandingCoreResult;
+
 // Branch and bound over the items in index order, "take" before "leave". The bound of a node
 // is the linear relaxation over the items not yet decided, which are always the items from
 // the node's index on. They are kept in a Fenwick tree ordered by decreasing price per weight,
@@ -77,6 +79,8 @@ class BranchAndBound {
     // Whether the expanding core proves the highest price; it and the core's selection are
     // kept for deciding in order.
     bool proveByCore(std::int64_t room);
+    // Whether the core's selection fits the room and reaches its price; says so where not.
+    bool fitsAndReaches(const ExpandingCoreResult& core, std::int64_t room) const;
     // Reports the greedy start and the linear relaxation's bound to the progress display.
     void reportStart(const std::vector<TItem>& items, double capacity) const;
     // The highest price, found by the state search over the items that the bound on the
@@ -127,6 +131,9 @@ class BranchAndBound {
     // (0: another proof).
     std::uint64_t m_proofWork = 0;
     std::size_t m_proofStates = 0;
+    // m_witness is the first selection of the highest price in item order (the core found it
+    // as it proved the price).
+    bool m_witnessIsFirst = false;
     bool m_reduced = false; // m_inTree and the four members below are set, once for all runs
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum
     std::vector<long double> m_forcedWeightFrom; // exact totals of the taken fixed items

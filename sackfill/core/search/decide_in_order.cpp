@@ -219,6 +219,9 @@ bool BranchAndBound::decideInOrder() {
     // The open items decided before their turn (with a block or by comparisons) or at it (by
     // a question or a swap): 1 taken, -1 left.
     std::vector<std::int8_t> decided(m_n, 0);
+    if (m_witnessIsFirst)
+        for (std::size_t j = 0; j < m_n; ++j)
+            decided[j] = m_witness[j] ? 1 : -1;
     // Comparisons with the completion in hand decide the open items from the one to decide on:
     // all of them in as many runs of the core as that selection first differs from the result.
     // They take turns with the questions and blocks (SearchLimits::comparisonWork): a run of the

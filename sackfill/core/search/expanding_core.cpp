@@ -32,6 +32,7 @@ struct RankedState {
     std::uint32_t change;
     std::int32_t count;
     std::int32_t rank;
+    std::int32_t second; // the rank of the second difference, in the room the first leaves
 };
 
 // The changes of the states' selections (an item added after the break item or removed before
@@ -51,6 +52,20 @@ class ChangeRecords {
             std::upper_bound(runs_.begin(), runs_.end(), u,
                              [](std::uint32_t v, const Run& r) { return v < r.first; });
         return std::prev(after)->item;
+    }
+    // The run of record u, and u's item given a run at or after u's: for walks back along the
+    // records, which find each item without a search.
+    std::size_t runOf(std::uint32_t u) const {
+        return std::size_t(
+                   std::upper_bound(runs_.begin(), runs_.end(), u,
+                                    [](std::uint32_t v, const Run& r) { return v < r.first; }) -
+                   runs_.begin()) -
+               1;
+    }
+    std::uint32_t item(std::uint32_t u, std::size_t& run) const {
+        while (runs_[run].first > u)
+            --run;
+        return runs_[run].item;
     }
     // Adds a record and returns it.
     std::uint32_t add(std::uint32_t item, std::uint32_t before) {
@@ -127,6 +142,16 @@ class Rank {
     std::int32_t combined(std::int32_t rank, std::int32_t difference) const {
         return at(difference) < at(rank) ? difference : rank;
     }
+    // The ranks of the first two differences after one more: two selections with the same
+    // first difference agree up to their second, which then orders them the same way.
+    void add(std::int32_t& first, std::int32_t& second, std::int32_t difference) const {
+        if (at(difference) < at(first)) {
+            second = first;
+            first = difference;
+        } else if (at(difference) < at(second)) {
+            second = difference;
+        }
+    }
 
   private:
     // The item of the first difference; N where there is none.
@@ -152,11 +177,16 @@ template <bool Comparing> class ExpandingCore {
     // selection that reaches it, one flag per item in the core's order; positions: each item's
     // place in item order, below places. The run then keeps, of the selections reaching the
     // target, the one of the highest rank (Rank), and only states that can still reach it.
+    // With findFirst, the target is only a price that the reference reaches: a selection worth
+    // more raises it, and the run goes on to the highest price; of its selections, the run
+    // keeps the first in item order (where ranks tie, the second difference and then the
+    // change records tell).
     void compareWith(std::vector<char> reference, std::vector<std::int32_t> positions,
-                     std::int32_t places) {
+                     std::int32_t places, bool findFirst) {
         reference_ = std::move(reference);
         positions_ = std::move(positions);
         rank_ = Rank(places);
+        findFirst_ = findFirst;
     }
 
     // Runs the search; taken receives the best selection, one flag per item in the order by
@@ -247,7 +277,7 @@ template <bool Comparing> class ExpandingCore {
         s.price = price;
         s.count = static_cast<std::int32_t>(b);
         if constexpr (Comparing)
-            s.rank = rank_.same();
+            s.rank = s.second = rank_.same();
         return s;
     }
 
@@ -312,7 +342,7 @@ template <bool Comparing> class ExpandingCore {
         pairedAt_ = std::numeric_limits<std::size_t>::max();
         placeBreak(b, weight, breakPrice);
         const State start = startState(weight, breakPrice, b);
-        if (reaches(start))
+        if (reaches(start, 0, none))
             record(start, 0);
         Outcome outcome = Outcome::Proven;
         // Where every item fits, the selection before the break item is the only candidate.
@@ -341,15 +371,80 @@ template <bool Comparing> class ExpandingCore {
                                                      : rank_.same();
     }
 
-    // Whether s fits and reaches the target with a higher rank than the best so far, or beats
-    // the target.
-    bool reaches(const State& s) {
-        return s.weight <= c_ && s.price > best_ &&
-               (s.price > *target_ || rank_.combined(s.rank, outsideRank()) > bestRank_);
+    // Whether s fits and reaches the target with a higher rank than the best so far (with
+    // findFirst_, a selection that comes before it in item order), or beats the target. Its
+    // selection is that of record change, with the item extra (none: no item) changed too.
+    bool reaches(const State& s, std::uint32_t change, std::uint32_t extra) {
+        if (s.weight > c_ || s.price <= best_)
+            return false;
+        if (s.price > *target_)
+            return true;
+        const std::int32_t rank = rank_.combined(s.rank, outsideRank());
+        return rank > bestRank_ || (findFirst_ && rank == bestRank_ && bestChange_ != none &&
+                                    comesFirst(change, extra, bestChange_, none));
     }
 
-    // Makes s (its change record is change), which reaches() the target, the best so far.
+    // Whether the selection of record a, with the item extraA (none: no item) changed too, comes
+    // before that of record b (with extraB) in item order: at the first item where they differ,
+    // it takes it. Both are the selection before the break item changed by their records, so they
+    // differ on the items that exactly one of them changes below the record where their records
+    // meet, and the one that changes such an item takes it where it lies after the break item.
+    // Used where ranks tie, which makes the order of the states that of their selections,
+    // whatever the reference.
+    bool comesFirst(std::uint32_t a, std::uint32_t extraA, std::uint32_t b, std::uint32_t extraB) {
+        std::int32_t firstPosition = std::numeric_limits<std::int32_t>::max();
+        bool firstTaken = false; // by a
+        const auto differs = [&](std::uint32_t item, bool ofA) {
+            if (positions_[item] < firstPosition) {
+                firstPosition = positions_[item];
+                firstTaken = (item >= break_) == ofA;
+            }
+        };
+        // The extras are the item of the step now, which the other may change with its latest
+        // record (an item both change is the same in both).
+        std::size_t runA = changes_.runOf(a);
+        std::size_t runB = changes_.runOf(b);
+        if (extraA != extraB) {
+            if (extraA != none) {
+                if (b != 0 && changes_.item(b, runB) == extraA)
+                    b = changes_.before(b);
+                else
+                    differs(extraA, true);
+            }
+            if (extraB != none) {
+                if (a != 0 && changes_.item(a, runA) == extraB)
+                    a = changes_.before(a);
+                else
+                    differs(extraB, false);
+            }
+        }
+        // A record leads to an earlier one, of an item that joined the core earlier: walking
+        // back from the later of the two meets the records of an item both change together.
+        while (a != b) {
+            ++walked_;
+            const std::uint32_t itemA = a != 0 ? changes_.item(a, runA) : none;
+            const std::uint32_t itemB = b != 0 ? changes_.item(b, runB) : none;
+            if (itemA == itemB) {
+                a = changes_.before(a);
+                b = changes_.before(b);
+            } else if (a > b) {
+                differs(itemA, true);
+                a = changes_.before(a);
+            } else {
+                differs(itemB, false);
+                b = changes_.before(b);
+            }
+        }
+        return firstTaken;
+    }
+
+    // Makes s (its change record is change), which reaches the target, the best so far.
     void record(const State& s, std::uint32_t change) {
+        if (findFirst_ && s.price > *target_) {
+            target_ = s.price;
+            best_ = s.price - 1;
+            setNeed();
+        }
         aboveTarget_ = s.price > *target_;
         bestRank_ = rank_.combined(s.rank, outsideRank());
         bestPrice_ = s.price;
@@ -724,8 +819,12 @@ template <bool Comparing> class ExpandingCore {
         std::size_t a = 0;
         std::size_t b = 0;
         std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
-        // Compared with a reference: the highest rank of the lighter states of lastPrice.
+        // Compared with a reference: the ranks of the lighter state of lastPrice whose selection
+        // comes first in item order, and that selection (record lastChange, with lastExtra).
         [[maybe_unused]] std::int32_t lastRank = 0;
+        [[maybe_unused]] std::int32_t lastSecond = 0;
+        [[maybe_unused]] std::uint32_t lastChange = 0;
+        [[maybe_unused]] std::uint32_t lastExtra = none;
         std::size_t sinceCheck = 0;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
@@ -743,24 +842,35 @@ template <bool Comparing> class ExpandingCore {
                                               states_[a].price >= states_[b].price + dp)))) {
                 s = states_[a++];
                 if constexpr (Comparing)
-                    s.rank = rank_.combined(s.rank, kept);
+                    rank_.add(s.rank, s.second, kept);
             } else {
                 s = states_[b++];
                 s.weight += dw;
                 s.price += dp;
                 s.count += dq;
                 if constexpr (Comparing)
-                    s.rank = rank_.combined(s.rank, changed);
+                    rank_.add(s.rank, s.second, changed);
                 isChanged = true;
             }
             bool better;
             if constexpr (Comparing) {
                 // Every state of a lower price than a lighter one never reaches the highest
-                // price, and one of the same price needs a higher rank than the lighter ones.
-                if (s.price < lastPrice || (s.price == lastPrice && s.rank <= lastRank))
+                // price, and one of the same price needs a higher rank than the lighter ones
+                // (with findFirst_, a selection that comes before theirs).
+                const std::uint32_t extra = isChanged ? static_cast<std::uint32_t>(k) : none;
+                if (s.price < lastPrice ||
+                    (s.price == lastPrice &&
+                     (s.rank < lastRank ||
+                      (s.rank == lastRank &&
+                       (!findFirst_ || s.second < lastSecond ||
+                        (s.second == lastSecond &&
+                         !comesFirst(s.change, extra, lastChange, lastExtra)))))))
                     continue;
                 lastRank = s.rank;
-                better = reaches(s);
+                lastSecond = s.second;
+                lastChange = s.change;
+                lastExtra = extra;
+                better = reaches(s, s.change, extra);
             } else {
                 if (s.price <= lastPrice)
                     continue; // a state of no more weight has at least this price
@@ -793,10 +903,18 @@ template <bool Comparing> class ExpandingCore {
         states_.swap(next_);
         std::swap(statesTouched_, nextTouched_);
         work_ += 2 * count;
-        if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget) &&
+        if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget ||
+             tiesTooDear()) &&
             !states_.empty())
             return Outcome::OverBudget;
         return Outcome::Proven;
+    }
+
+    // Whether a run that looks for the highest price walks the change records of tied states
+    // more than it merges states (past a start): where ties are that many, proving the price
+    // first and comparing after it is cheaper.
+    bool tiesTooDear() const {
+        return Comparing && findFirst_ && walked_ > (work_ + (std::uint64_t{1} << 22)) / 4;
     }
 
     // Drops the change records that neither a state nor the best selection leads to, keeping
@@ -919,6 +1037,8 @@ template <bool Comparing> class ExpandingCore {
     std::int32_t bestRank_ = 0;
     std::int64_t bestPrice_ = 0;
     bool aboveTarget_ = false;
+    bool findFirst_ = false;   // the first selection of the highest price is wanted (compareWith)
+    std::uint64_t walked_ = 0; // change records walked to compare tied states (comesFirst)
 };
 
 } // namespace
@@ -945,7 +1065,7 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
                             const std::vector<std::size_t>& byRatio, std::size_t from,
                             std::int64_t capacity, const std::atomic<bool>& stop,
                             const ExpandingCoreLimits& limits, std::optional<std::int64_t> target,
-                            TargetUse use, const std::vector<char>* reference) {
+                            TargetUse use, const std::vector<char>* reference, bool findFirst) {
     ExpandingCoreResult result;
     result.chosen.assign(items.size(), 0);
     if (capacity < 0)
@@ -1002,7 +1122,7 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
         auto core = std::make_unique<ExpandingCore<true>>(std::move(weights), std::move(prices),
                                                           room, stop, limits, target, use);
         core->compareWith(std::move(flags), std::move(positions),
-                          static_cast<std::int32_t>(items.size()));
+                          static_cast<std::int32_t>(items.size()), findFirst);
         run(std::move(core));
     } else {
         run(std::make_unique<ExpandingCore<false>>(std::move(weights), std::move(prices), room,
@@ -1020,7 +1140,7 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
                                   std::int64_t capacity, const std::atomic<bool>& stop,
                                   const ExpandingCoreLimits& limits,
                                   std::optional<std::int64_t> target, TargetUse use) {
-    return runCore(items, byRatio, from, capacity, stop, limits, target, use, nullptr);
+    return runCore(items, byRatio, from, capacity, stop, limits, target, use, nullptr, false);
 }
 
 ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
@@ -1029,7 +1149,16 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
                                      const ExpandingCoreLimits& limits, std::int64_t highest,
                                      const std::vector<char>& reference) {
     return runCore(items, byRatio, from, capacity, stop, limits, highest, TargetUse::HighestFrom,
-                   &reference);
+                   &reference, false);
+}
+
+ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,
+                                      const std::vector<std::size_t>& byRatio,
+                                      std::int64_t capacity, const std::atomic<bool>& stop,
+                                      const ExpandingCoreLimits& limits, std::int64_t lowest,
+                                      const std::vector<char>& reference) {
+    return runCore(items, byRatio, 0, capacity, stop, limits, lowest, TargetUse::HighestFrom,
+                   &reference, true);
 }
 
 } // namespace search

@@ -22,7 +22,9 @@
 // state also carries how its selection first differs from that one in item order, a number that
 // later changes cannot reorder, so a state of no more weight, no less price and no lower such
 // rank dominates; states that cannot reach the highest price leave, and of those that reach
-// it the one of the highest rank wins.
+// it the one of the highest rank wins. Or it finds the first of those selections in item order,
+// as later changes keep which of two selections comes first too: where ranks tie, the second
+// difference, then the states' change records tell.
 
 #include "search/integer_item.h"
 
@@ -112,5 +114,17 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
                                      std::int64_t capacity, const std::atomic<bool>& stop,
                                      const ExpandingCoreLimits& limits, std::int64_t highest,
                                      const std::vector<char>& reference);
+
+// The highest price over all the items and the first of its selections in item order, in one
+// search that is not given the highest price: lowest is the price of reference, a selection
+// that fits, and a selection worth more raises it as the search goes on. The ranks against
+// reference order most states at once, the change records the others. Gives up (OverBudget)
+// also where comparing the states of tied prices walks more records than the search merges
+// states: proving the price first and comparing after it is then cheaper.
+ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,
+                                      const std::vector<std::size_t>& byRatio,
+                                      std::int64_t capacity, const std::atomic<bool>& stop,
+                                      const ExpandingCoreLimits& limits, std::int64_t lowest,
+                                      const std::vector<char>& reference);
 
 } // namespace search

@@ -106,6 +106,13 @@ struct SearchLimits {
     // small).
     std::optional<std::uint64_t> comparisonsAfter;
     std::optional<std::uint64_t> comparisonWork;
+    // States the core may merge to prove the highest price before a run that finds the first
+    // selection of the highest price in item order proves it instead, from the best selection
+    // so far (where the proof is dear, that run follows it anyway); 0: never. That run may hold
+    // firstStates at once (0: as many as its memory holds) before the plain proof goes on
+    // instead. Tests make both tiny.
+    std::uint64_t firstAfter = std::uint64_t{1} << 22;
+    std::size_t firstStates = 0;
     // States the core may merge in all, for every question and block of the decision in order
     // together; past it the decision gives up. Solve sets it where the dynamic program's table
     // applies, to what costs about as much time as the table: that then decides instead.
