@@ -914,7 +914,7 @@ template <bool Comparing> class ExpandingCore {
     // more than it merges states (past a start): where ties are that many, proving the price
     // first and comparing after it is cheaper.
     bool tiesTooDear() const {
-        return Comparing && findFirst_ && walked_ > (work_ + (std::uint64_t{1} << 22)) / 4;
+        return Comparing && findFirst_ && walked_ > (work_ + (std::uint64_t{1} << 20)) / 4;
     }
 
     // Drops the change records that neither a state nor the best selection leads to, keeping

@@ -111,7 +111,7 @@ struct SearchLimits {
     // so far (where the proof is dear, that run follows it anyway); 0: never. That run may hold
     // firstStates at once (0: as many as its memory holds) before the plain proof goes on
     // instead. Tests make both tiny.
-    std::uint64_t firstAfter = std::uint64_t{1} << 22;
+    std::uint64_t firstAfter = std::uint64_t{1} << 24;
     std::size_t firstStates = 0;
     // States the core may merge in all, for every question and block of the decision in order
     // together; past it the decision gives up. Solve sets it where the dynamic program's table
