@@ -387,6 +387,44 @@ TEST(ExpandingCore, RoundsTheBoundToTheCommonDivisor) {
     }
 }
 
+// The plain search taken up again each time its work runs out (after 1, 2, 4, ... states
+// merged in all) reaches the highest price, on small problems of every family (the work runs out
+// between steps) and on one with many states (within a step, which is then taken again).
+TEST_P(ExpandingCoreFamily, GoesOnWhereItsWorkRanOut) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 20; ++round) {
+        const Problem problem = GetParam().draw(40, 1000, random);
+        search::ResumableCore core(problem.items, problem.capacity, never, {});
+        ExpandingCoreResult result;
+        for (std::uint64_t work = 1;; work *= 2) {
+            result = core.run(work);
+            expectWitness(problem, result);
+            if (result.outcome != Outcome::OverBudget)
+                break;
+        }
+        EXPECT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+        EXPECT_EQ(result.price, tablePrice(problem)) << "round " << round;
+    }
+}
+
+TEST(ExpandingCore, GoesOnWithinAStep) {
+    const Problem problem = fromPairs(drawHardProblem(HardKind::Circle, 1000, 100'000, 50, 7));
+    const auto once = expandingCore(problem.items, problem.capacity, never);
+    ASSERT_EQ(once.outcome, Outcome::Proven);
+    search::ResumableCore core(problem.items, problem.capacity, never, {});
+    ExpandingCoreResult result;
+    int runs = 0;
+    for (std::uint64_t work = 10'000;; work += work / 2 + 5'000, ++runs) {
+        result = core.run(work);
+        if (result.outcome != Outcome::OverBudget)
+            break;
+    }
+    EXPECT_GT(runs, 10);
+    EXPECT_EQ(result.outcome, Outcome::Proven);
+    EXPECT_EQ(result.price, once.price);
+    expectWitness(problem, result);
+}
+
 // A stop on a problem with many states: the search ends stopped, with a fitting selection.
 TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
     const Problem problem = fromPairs(drawHardProblem(HardKind::Circle, 2000, 1'000'000, 50, 3));

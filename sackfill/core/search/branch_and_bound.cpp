@@ -135,59 +135,54 @@ void BranchAndBound::reportStart(const std::vector<TItem>& items, double capacit
 }
 
 bool BranchAndBound::proveByCore(std::int64_t room) {
-    ExpandingCoreLimits coreLimits;
-    coreLimits.work = m_limits.coreWork;
     // Identical items join in pieces (identical_items.h); the witness takes the first of each
     // group, which comes first in item order among the selections of the same counts.
     const auto identical = identicalItems(m_whole);
     // Where the proof is dear, the decision in order looks for the first selection of the
     // highest price in item order right after it, in a run of the core about as dear again
     // (decide_in_order.cpp). So past a few merged states, that run proves the highest price
-    // itself, from the best selection so far; where it outgrows the memory, the plain proof
-    // goes on from its best price.
+    // itself, from the best selection so far; where it gives up (ties that make it dear, or its
+    // memory), the plain proof goes on where it stopped.
     const std::uint64_t plainWork = m_limits.firstAfter;
     const bool mayFindFirst =
         plainWork != 0 && m_limits.comparisonWork != 0 && plainWork < m_limits.coreWork;
-    const auto plainProof = [&](std::optional<std::int64_t> target) {
-        const auto& items = identical ? identical->pieces : m_whole;
-        ExpandingCoreResult result =
-            expandingCore(items, byDecreasingPricePerWeight(items), 0, room, m_stop, coreLimits,
-                          target, TargetUse::HighestFrom);
+    // The plain proof, which goes on where a run gave up at its work.
+    ResumableCore plain(identical ? identical->pieces : m_whole, room, m_stop, {});
+    const auto plainProof = [&](std::uint64_t work) {
+        ExpandingCoreResult result = plain.run(work);
         if (identical)
             result.chosen = firstOfEachGroup(*identical, result.chosen, m_n);
         return result;
     };
-    if (mayFindFirst)
-        coreLimits.work = plainWork;
-    ExpandingCoreResult core = plainProof(std::nullopt);
+    ExpandingCoreResult core = plainProof(mayFindFirst ? plainWork : m_limits.coreWork);
     if (core.outcome == ExpandingCoreResult::Outcome::Unsupported || !fitsAndReaches(core, room))
         return false;
-    std::uint64_t work = core.work;
-    // The work the limits leave the core (0 where none is left, not "no limit").
-    const auto left = [&] { return m_limits.coreWork - std::min(work, m_limits.coreWork); };
+    std::uint64_t plainDone = core.work;
+    std::uint64_t foundWork = 0;
     bool first = false;
-    if (mayFindFirst && core.outcome == ExpandingCoreResult::Outcome::OverBudget && left() != 0) {
+    if (mayFindFirst && core.outcome == ExpandingCoreResult::Outcome::OverBudget &&
+        core.work < m_limits.coreWork) {
         ExpandingCoreLimits firstLimits;
-        firstLimits.work = left();
+        firstLimits.work = m_limits.coreWork - core.work;
         firstLimits.states = m_limits.firstStates;
-        const auto byRatio = byDecreasingPricePerWeight(m_whole);
         ExpandingCoreResult found =
-            firstOfTheHighest(m_whole, byRatio, room, m_stop, firstLimits, core.price, core.chosen);
-        work += found.work;
+            firstOfTheHighest(m_whole, byDecreasingPricePerWeight(m_whole), room, m_stop,
+                              firstLimits, core.price, core.chosen);
+        foundWork = found.work;
         if (!fitsAndReaches(found, room))
             return false;
         first = found.outcome == ExpandingCoreResult::Outcome::Proven;
-        if (first || found.outcome == ExpandingCoreResult::Outcome::Stopped || left() == 0) {
+        if (first || found.outcome == ExpandingCoreResult::Outcome::Stopped ||
+            plainDone + foundWork >= m_limits.coreWork) {
             core = std::move(found);
         } else {
-            coreLimits.work = left();
-            ExpandingCoreResult plain = plainProof(std::max(core.price, found.price));
-            work += plain.work;
-            if (!fitsAndReaches(plain, room))
+            core = plainProof(m_limits.coreWork - foundWork);
+            plainDone = core.work;
+            if (!fitsAndReaches(core, room))
                 return false;
-            core = std::move(plain);
         }
     }
+    const std::uint64_t work = plainDone + foundWork;
     if (core.outcome != ExpandingCoreResult::Outcome::Proven) {
         // Given up or stopped: its best selection is where the searches after it start, and
         // what a stop reports, where it beats the greedy one.

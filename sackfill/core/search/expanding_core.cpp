@@ -232,19 +232,33 @@ template <bool Comparing> class ExpandingCore {
         states_.push_back(startState(weight, breakPrice, b));
         if (!keep(states_.front()))
             states_.clear();
-        const Outcome outcome = grow(peakStates);
-        price = bestChange_ != none ? best_ : greedyPrice;
-        if (bestChange_ != none)
-            traceBest(b, taken);
-        else
-            taken = greedy_;
-        return outcome;
+        greedyPrice_ = greedyPrice;
+        return finish(grow(peakStates), price, taken);
     }
+
+    // Goes on after run gave up at its work, up to work states merged in all (0: no limit).
+    Outcome resume(std::uint64_t work, std::int64_t& price, std::vector<char>& taken,
+                   std::size_t& peakStates) {
+        limits_.work = work;
+        return finish(grow(peakStates), price, taken);
+    }
+
+    void setWork(std::uint64_t work) { limits_.work = work; }
 
     std::uint64_t work() const { return work_; }
 
   private:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    // The best price and selection once the states are grown (or given up).
+    Outcome finish(Outcome outcome, std::int64_t& price, std::vector<char>& taken) const {
+        price = bestChange_ != none ? best_ : greedyPrice_;
+        if (bestChange_ != none)
+            traceBest(std::ptrdiff_t(break_), taken);
+        else
+            taken = greedy_;
+        return outcome;
+    }
 
     // The break item b, the totals of the items before it, and the root of the change records.
     void placeBreak(std::ptrdiff_t b, std::int64_t weight, std::int64_t price) {
@@ -299,13 +313,18 @@ template <bool Comparing> class ExpandingCore {
                 const std::ptrdiff_t k = removeNext_--;
                 if (!staysAsBroken(k))
                     outcome = step(k, false);
+                if (unfinished_)
+                    removeNext_ = k; // a run that goes on (resume) takes the step again
                 add = true;
             } else {
                 const std::ptrdiff_t k = addNext_++;
                 if (!staysAsBroken(k))
                     outcome = step(k, true);
+                if (unfinished_)
+                    addNext_ = k;
                 add = false;
             }
+            unfinished_ = false;
             if (outcome != Outcome::Proven || (firstReaching_ && bestChange_ != none) ||
                 aboveTarget_)
                 break;
@@ -832,8 +851,10 @@ template <bool Comparing> class ExpandingCore {
                 if (stop_.load(std::memory_order_relaxed))
                     return Outcome::Stopped;
                 if ((limits_.work != 0 && work_ + a + b > limits_.work) ||
-                    bytesHeld() > limits_.memoryBudget)
+                    bytesHeld() > limits_.memoryBudget) {
+                    unfinished_ = true; // the states are those before the step
                     return Outcome::OverBudget;
+                }
             }
             State s;
             bool isChanged = false;
@@ -1003,6 +1024,8 @@ template <bool Comparing> class ExpandingCore {
     Wide needBefore_ = 0;
     std::size_t ratioAtLeastMu_ = 0; // the items before it have a price per weight of mu_ or more
     std::vector<char> greedy_;
+    std::int64_t greedyPrice_ = 0;
+    bool unfinished_ = false;           // the last step gave up before it ended
     std::size_t pairedAt_ = 0;          // pairing runs again once the states reach this many
     std::vector<std::size_t> byWeight_; // the items by increasing weight, for pairing
     std::size_t break_ = 0;             // the break item, and the totals of the items before it
@@ -1061,6 +1084,57 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::in
 
 namespace {
 
+// The items a search looks at, by price per weight, and its room; none where the items or the
+// capacity are not supported (a weight of 0 or below, totals beyond 64 bits).
+struct CoreItems {
+    std::vector<std::size_t> order; // their indices
+    std::vector<std::int64_t> weights, prices;
+    std::int64_t room = 0;
+};
+
+std::optional<CoreItems> coreItems(const std::vector<IntegerItem>& items,
+                                   const std::vector<std::size_t>& byRatio, std::size_t from,
+                                   std::int64_t capacity, bool withPricesOfZero) {
+    if (capacity < 0)
+        return std::nullopt;
+    std::int64_t totalWeight = 0;
+    std::int64_t totalPrice = 0;
+    for (std::size_t i = from; i < items.size(); ++i) {
+        if (items[i].Weight <= 0)
+            return std::nullopt;
+        if (__builtin_add_overflow(totalWeight, items[i].Weight, &totalWeight))
+            return std::nullopt;
+        if (items[i].Price > 0 && __builtin_add_overflow(totalPrice, items[i].Price, &totalPrice))
+            return std::nullopt;
+    }
+    // The items that can be part of a better selection, by price per weight: a positive
+    // price, a weight that fits. No selection fills the capacity beyond a multiple of their
+    // weights' common divisor.
+    CoreItems core;
+    std::int64_t divisor = 0;
+    for (const std::size_t i : byRatio) {
+        if (i < from || items[i].Price < 0 || (items[i].Price == 0 && !withPricesOfZero) ||
+            items[i].Weight > capacity)
+            continue;
+        core.order.push_back(i);
+        divisor = std::gcd(divisor, items[i].Weight);
+        core.weights.push_back(items[i].Weight);
+        core.prices.push_back(items[i].Price);
+    }
+    core.room = divisor > 1 ? capacity / divisor * divisor : capacity;
+    return core;
+}
+
+// After a stop, the core's memory (up to the budget) is given back on a thread of its own:
+// giving back a gigabyte takes longer than a stop may.
+template <typename Core> void release(std::unique_ptr<Core> core) {
+    try {
+        std::thread([held = std::move(core)] {}).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the memory goes back here.
+    }
+}
+
 ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
                             const std::vector<std::size_t>& byRatio, std::size_t from,
                             std::int64_t capacity, const std::atomic<bool>& stop,
@@ -1068,49 +1142,18 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
                             TargetUse use, const std::vector<char>* reference, bool findFirst) {
     ExpandingCoreResult result;
     result.chosen.assign(items.size(), 0);
-    if (capacity < 0)
+    // An item of price 0 can be among the selections of the highest price, which a comparison
+    // looks at; with a reference (one of them) it has none outside the items.
+    auto prepared = coreItems(items, byRatio, from, capacity, reference != nullptr);
+    if (!prepared)
         return result;
-    std::int64_t totalWeight = 0;
-    std::int64_t totalPrice = 0;
-    for (std::size_t i = from; i < items.size(); ++i) {
-        if (items[i].Weight <= 0)
-            return result;
-        if (__builtin_add_overflow(totalWeight, items[i].Weight, &totalWeight))
-            return result;
-        if (items[i].Price > 0 && __builtin_add_overflow(totalPrice, items[i].Price, &totalPrice))
-            return result;
-    }
-    // The items that can be part of a better selection, by price per weight: a positive
-    // price, a weight that fits. No selection fills the capacity beyond a multiple of their
-    // weights' common divisor.
-    std::vector<std::size_t> order;
-    std::int64_t divisor = 0;
-    std::vector<std::int64_t> weights, prices;
-    for (const std::size_t i : byRatio) {
-        // An item of price 0 can be among the selections of the highest price, which a
-        // comparison looks at; with a reference (one of them) it has none outside the items.
-        if (i < from || items[i].Price < 0 || (items[i].Price == 0 && !reference) ||
-            items[i].Weight > capacity)
-            continue;
-        order.push_back(i);
-        divisor = std::gcd(divisor, items[i].Weight);
-        weights.push_back(items[i].Weight);
-        prices.push_back(items[i].Price);
-    }
-    const std::int64_t room = divisor > 1 ? capacity / divisor * divisor : capacity;
+    auto& [order, weights, prices, room] = *prepared;
     std::vector<char> taken;
-    // After a stop, the core's memory (up to the budget) is given back on a thread of its own:
-    // giving back a gigabyte takes longer than a stop may.
     const auto run = [&](auto core) {
         result.outcome = core->run(result.price, taken, result.peakStates);
         result.work = core->work();
-        if (result.outcome == ExpandingCoreResult::Outcome::Stopped) {
-            try {
-                std::thread([held = std::move(core)] {}).detach();
-            } catch (const std::system_error&) {
-                // No thread to spare: the memory goes back here.
-            }
-        }
+        if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
+            release(std::move(core));
     };
     if (reference) {
         std::vector<char> flags;
@@ -1150,6 +1193,51 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
                                      const std::vector<char>& reference) {
     return runCore(items, byRatio, from, capacity, stop, limits, highest, TargetUse::HighestFrom,
                    &reference, false);
+}
+
+struct ResumableCore::Search {
+    std::optional<CoreItems> items;
+    std::size_t n = 0;
+    std::unique_ptr<ExpandingCore<false>> core;
+    bool started = false;
+};
+
+ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
+                             const std::atomic<bool>& stop, const ExpandingCoreLimits& limits)
+    : search_(std::make_unique<Search>()) {
+    search_->n = items.size();
+    search_->items = coreItems(items, byDecreasingPricePerWeight(items), 0, capacity, false);
+    if (search_->items) {
+        auto& prepared = *search_->items;
+        search_->core = std::make_unique<ExpandingCore<false>>(
+            std::move(prepared.weights), std::move(prepared.prices), prepared.room, stop, limits,
+            std::nullopt, TargetUse::FirstReaching);
+    }
+}
+
+ResumableCore::~ResumableCore() = default;
+
+ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
+    ExpandingCoreResult result;
+    result.chosen.assign(search_->n, 0);
+    if (!search_->core)
+        return result;
+    std::vector<char> taken;
+    auto& core = *search_->core;
+    if (search_->started) {
+        result.outcome = core.resume(work, result.price, taken, result.peakStates);
+    } else {
+        core.setWork(work);
+        result.outcome = core.run(result.price, taken, result.peakStates);
+        search_->started = true;
+    }
+    result.work = core.work();
+    const auto& order = search_->items->order;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        result.chosen[order[k]] = taken[k];
+    if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
+        release(std::move(search_->core));
+    return result;
 }
 
 ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,

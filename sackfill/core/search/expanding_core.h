@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -101,6 +102,21 @@ ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items,
                                   std::int64_t capacity, const std::atomic<bool>& stop,
                                   const ExpandingCoreLimits& limits,
                                   std::optional<std::int64_t> target, TargetUse use);
+
+// The search for the highest price of expandingCore above (no target), taken up again where
+// its work ran out: each run searches until the states merged in all pass work (0: no limit),
+// or ends, with the result so far; a run after one that gave up at its work goes on from there.
+class ResumableCore {
+  public:
+    ResumableCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
+                  const std::atomic<bool>& stop, const ExpandingCoreLimits& limits);
+    ~ResumableCore();
+    ExpandingCoreResult run(std::uint64_t work);
+
+  private:
+    struct Search;
+    std::unique_ptr<Search> search_;
+};
 
 // Compares the selections of the highest price with one of them, for the tie rule (of those,
 // the first in item order: at the first item where two differ, the one that takes it). Of the
