@@ -9,7 +9,7 @@
 //   hard_grid [--limit S] [--others-limit S] [--seed N] [--class NAME_PREFIX] [SACKFILL]
 //
 // --limit bounds Solve and sackfill (default 10 s), --others-limit glpsol and cbc (default
-// 10 s). Without SACKFILL the process columns show "-".
+// 10 s; 0 leaves them out). Without SACKFILL the process columns show "-".
 
 #include "generate.h"
 #include "processes.h"
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
         else
             sackfill = argv[i];
     }
-    const bool glpk = onPath("glpsol");
-    const bool cbc = onPath("cbc");
+    const bool glpk = othersLimit > 0 && onPath("glpsol");
+    const bool cbc = othersLimit > 0 && onPath("cbc");
     const auto folder =
         std::filesystem::temp_directory_path() / ("hard-grid-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
         "at %g s, on the whole numbers; seed %u.\n'over': past the limit; '-': not run; "
         "ratio: the faster of glpsol and cbc over sackfill;\n'failed': crashed, or Solve not "
         "back within a minute of the stop.\n",
-        limit, glpk ? "installed" : "not installed", cbc ? "installed" : "not installed",
-        othersLimit, seed);
+        limit, glpk ? "run" : "left out or not installed",
+        cbc ? "run" : "left out or not installed", othersLimit, seed);
     std::printf("%-16s %5s %3s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s\n", "", "", "", "Solve",
                 "sackfill", "", "Solve", "sackfill", "", "", "", "");
     std::printf("%-16s %5s %3s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s\n", "class", "n", "R", "",

@@ -32,7 +32,7 @@ struct RankedState {
     std::uint32_t change;
     std::int32_t count;
     std::int32_t rank;
-    std::int32_t second; // the rank of the second difference, in the room the first leaves
+    std::int32_t second; // the rank of the second difference (in the state's padding)
 };
 
 // The changes of the states' selections (an item added after the break item or removed before
@@ -47,12 +47,7 @@ class ChangeRecords {
     }
     std::uint32_t before(std::uint32_t u) const { return before_[u]; }
     // The item that record u changes (its position in the order by price per weight).
-    std::uint32_t item(std::uint32_t u) const {
-        const auto after =
-            std::upper_bound(runs_.begin(), runs_.end(), u,
-                             [](std::uint32_t v, const Run& r) { return v < r.first; });
-        return std::prev(after)->item;
-    }
+    std::uint32_t item(std::uint32_t u) const { return runs_[runOf(u)].item; }
     // The run of record u, and u's item given a run at or after u's: for walks back along the
     // records, which find each item without a search.
     std::size_t runOf(std::uint32_t u) const {
