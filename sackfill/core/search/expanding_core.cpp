@@ -1193,6 +1193,7 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
 struct ResumableCore::Search {
     std::optional<CoreItems> items;
     std::size_t n = 0;
+    const std::atomic<bool>* stop = nullptr;
     std::unique_ptr<ExpandingCore<false>> core;
     bool started = false;
 };
@@ -1201,6 +1202,7 @@ ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t
                              const std::atomic<bool>& stop, const ExpandingCoreLimits& limits)
     : search_(std::make_unique<Search>()) {
     search_->n = items.size();
+    search_->stop = &stop;
     search_->items = coreItems(items, byDecreasingPricePerWeight(items), 0, capacity, false);
     if (search_->items) {
         auto& prepared = *search_->items;
@@ -1210,7 +1212,12 @@ ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t
     }
 }
 
-ResumableCore::~ResumableCore() = default;
+// A search paused where its work ran out still holds its states: after a stop, they go back on
+// a thread of their own too.
+ResumableCore::~ResumableCore() {
+    if (search_->core && search_->stop->load(std::memory_order_relaxed))
+        release(std::move(search_->core));
+}
 
 ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
     ExpandingCoreResult result;
