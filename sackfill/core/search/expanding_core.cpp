@@ -231,13 +231,12 @@ template <bool Comparing> class ExpandingCore {
         return finish(grow(peakStates), price, taken);
     }
 
-    // Goes on after run gave up at its work, up to work states merged in all (0: no limit).
-    Outcome resume(std::uint64_t work, std::int64_t& price, std::vector<char>& taken,
-                   std::size_t& peakStates) {
-        limits_.work = work;
+    // Goes on after run gave up at its work (setWork raises it).
+    Outcome resume(std::int64_t& price, std::vector<char>& taken, std::size_t& peakStates) {
         return finish(grow(peakStates), price, taken);
     }
 
+    // The states merged in all before the search gives up (0: no limit).
     void setWork(std::uint64_t work) { limits_.work = work; }
 
     std::uint64_t work() const { return work_; }
@@ -396,6 +395,27 @@ template <bool Comparing> class ExpandingCore {
         const std::int32_t rank = rank_.combined(s.rank, outsideRank());
         return rank > bestRank_ || (findFirst_ && rank == bestRank_ && bestChange_ != none &&
                                     comesFirst(change, extra, bestChange_, none));
+    }
+
+    // A state the merge has kept, as comesBefore compares it: its ranks and its selection, that of
+    // record change with the item extra (none: no item) changed too.
+    struct Tied {
+        std::int32_t rank = 0;
+        std::int32_t second = 0;
+        std::uint32_t change = 0;
+        std::uint32_t extra = none;
+    };
+
+    // Whether s (its selection that of its record with extra changed too) comes before tied: a
+    // higher rank; with findFirst_, where ranks tie, a higher second rank, then the records.
+    bool comesBefore(const State& s, std::uint32_t extra, const Tied& tied) {
+        if (s.rank != tied.rank)
+            return s.rank > tied.rank;
+        if (!findFirst_)
+            return false;
+        if (s.second != tied.second)
+            return s.second > tied.second;
+        return comesFirst(s.change, extra, tied.change, tied.extra);
     }
 
     // Whether the selection of record a, with the item extraA (none: no item) changed too, comes
@@ -833,12 +853,8 @@ template <bool Comparing> class ExpandingCore {
         std::size_t a = 0;
         std::size_t b = 0;
         std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
-        // Compared with a reference: the ranks of the lighter state of lastPrice whose selection
-        // comes first in item order, and that selection (record lastChange, with lastExtra).
-        [[maybe_unused]] std::int32_t lastRank = 0;
-        [[maybe_unused]] std::int32_t lastSecond = 0;
-        [[maybe_unused]] std::uint32_t lastChange = 0;
-        [[maybe_unused]] std::uint32_t lastExtra = none;
+        // Compared with a reference: the lighter state of lastPrice whose selection comes first.
+        [[maybe_unused]] Tied last;
         std::size_t sinceCheck = 0;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
@@ -874,18 +890,9 @@ template <bool Comparing> class ExpandingCore {
                 // price, and one of the same price needs a higher rank than the lighter ones
                 // (with findFirst_, a selection that comes before theirs).
                 const std::uint32_t extra = isChanged ? static_cast<std::uint32_t>(k) : none;
-                if (s.price < lastPrice ||
-                    (s.price == lastPrice &&
-                     (s.rank < lastRank ||
-                      (s.rank == lastRank &&
-                       (!findFirst_ || s.second < lastSecond ||
-                        (s.second == lastSecond &&
-                         !comesFirst(s.change, extra, lastChange, lastExtra)))))))
+                if (s.price < lastPrice || (s.price == lastPrice && !comesBefore(s, extra, last)))
                     continue;
-                lastRank = s.rank;
-                lastSecond = s.second;
-                lastChange = s.change;
-                lastExtra = extra;
+                last = {s.rank, s.second, s.change, extra};
                 better = reaches(s, s.change, extra);
             } else {
                 if (s.price <= lastPrice)
@@ -1191,7 +1198,7 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
 }
 
 struct ResumableCore::Search {
-    std::optional<CoreItems> items;
+    std::vector<std::size_t> order; // the core's items (CoreItems::order)
     std::size_t n = 0;
     const std::atomic<bool>* stop = nullptr;
     std::unique_ptr<ExpandingCore<false>> core;
@@ -1203,11 +1210,10 @@ ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t
     : search_(std::make_unique<Search>()) {
     search_->n = items.size();
     search_->stop = &stop;
-    search_->items = coreItems(items, byDecreasingPricePerWeight(items), 0, capacity, false);
-    if (search_->items) {
-        auto& prepared = *search_->items;
+    if (auto prepared = coreItems(items, byDecreasingPricePerWeight(items), 0, capacity, false)) {
+        search_->order = std::move(prepared->order);
         search_->core = std::make_unique<ExpandingCore<false>>(
-            std::move(prepared.weights), std::move(prepared.prices), prepared.room, stop, limits,
+            std::move(prepared->weights), std::move(prepared->prices), prepared->room, stop, limits,
             std::nullopt, TargetUse::FirstReaching);
     }
 }
@@ -1226,17 +1232,13 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
         return result;
     std::vector<char> taken;
     auto& core = *search_->core;
-    if (search_->started) {
-        result.outcome = core.resume(work, result.price, taken, result.peakStates);
-    } else {
-        core.setWork(work);
-        result.outcome = core.run(result.price, taken, result.peakStates);
-        search_->started = true;
-    }
+    core.setWork(work);
+    result.outcome = search_->started ? core.resume(result.price, taken, result.peakStates)
+                                      : core.run(result.price, taken, result.peakStates);
+    search_->started = true;
     result.work = core.work();
-    const auto& order = search_->items->order;
-    for (std::size_t k = 0; k < order.size(); ++k)
-        result.chosen[order[k]] = taken[k];
+    for (std::size_t k = 0; k < search_->order.size(); ++k)
+        result.chosen[search_->order[k]] = taken[k];
     if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
         release(std::move(search_->core));
     return result;
