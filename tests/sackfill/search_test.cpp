@@ -193,10 +193,12 @@ TEST(Search, FilesAreSolvedInExactDecimals) {
 // highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
 // giving up (bit 1), the item-order search running out of nodes at once (bit 2), the dynamic
 // program's table not applying (bit 3), and the search over the items tied at the bound that
-// counts items giving up at once (bit 5), and the state search's first, quick attempt at the
-// highest price giving up (bit 6), which hands the proof to the bound that counts items. Every
-// combination must give the result of the plain enumeration, and a result that contradicts a
-// proof aborts the test.
+// counts items giving up at once (bit 5), the state search's first, quick attempt at the
+// highest price giving up (bit 6), which hands the proof to the bound that counts items and the
+// expanding core, the core's proof over all the items giving up at once for the core over the
+// items that bound leaves open (bit 7), and that core giving up at once, so the proof goes on
+// (bit 8). Every combination must give the result of the plain enumeration, and a result that
+// contradicts a proof aborts the test.
 SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
     SearchLimits limits = SearchLimits::defaults(n);
     limits.abortOnMismatch = true;
@@ -214,6 +216,10 @@ SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
         limits.tiedNodes = 1;
     if (combination & 64)
         limits.quickStates = 1;
+    if (combination & 128)
+        limits.openItemsAfter = 1;
+    if (combination & 256)
+        limits.openItemsWork = 1;
     return limits;
 }
 
@@ -240,7 +246,7 @@ TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
         if (round % 7 == 0)
             capacity = std::ranges::max(items, {}, &TItem::Weight).Weight * 1.2;
         const SearchResult expected = Enumerator(items, capacity).run();
-        for (unsigned combination = 0; combination < 128; ++combination) {
+        for (unsigned combination = 0; combination < 512; ++combination) {
             const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
                                                   forcedFallbacks(combination, items.size()));
             ASSERT_EQ(actual.Selection, expected.Selection)
@@ -474,7 +480,7 @@ TEST(Search, HardClassesGetTheExactChoice) {
                                                                     : std::floor(total / 2);
                 const TBatoh expected = exactChoice(items, long(capacity));
                 for (const unsigned combination :
-                     {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u}) {
+                     {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u, 200u, 204u, 456u}) {
                     const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
                                                           never, forcedFallbacks(combination, n));
                     ASSERT_EQ(actual.Selection, expected)

@@ -91,7 +91,7 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
                 return;
         }
         if (!optimum && m_countSplit)
-            optimum = highestPriceBelowTheCountBound(room);
+            optimum = highestPriceBelowTheCountBound(room, 0);
         if (!optimum && useCore && limits.coreWork != 0 && proveByCore(room))
             return;
         if (!optimum && limits.provingStates > fewStates)
@@ -154,9 +154,27 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
             result.chosen = firstOfEachGroup(*identical, result.chosen, m_n);
         return result;
     };
-    ExpandingCoreResult core = plainProof(mayFindFirst ? plainWork : m_limits.coreWork);
+    // Where the bound that counts items fixes items, the core over the items it leaves open may
+    // prove the highest price far sooner than over all of them (prices a constant above the
+    // weights, give or take a little); where the plain proof is not done within openItemsAfter,
+    // that is tried first, for openItemsWork.
+    const std::uint64_t plainUntil = mayFindFirst ? plainWork : m_limits.coreWork;
+    const bool tryOpenItems =
+        m_countSplit && m_limits.openItemsWork != 0 && m_limits.openItemsAfter < plainUntil;
+    ExpandingCoreResult core = plainProof(tryOpenItems ? m_limits.openItemsAfter : plainUntil);
     if (core.outcome == ExpandingCoreResult::Outcome::Unsupported || !fitsAndReaches(core, room))
         return false;
+    if (tryOpenItems && core.outcome == ExpandingCoreResult::Outcome::OverBudget) {
+        keepAsStart(core);
+        if (const auto highest = highestPriceBelowTheCountBound(room, m_limits.openItemsWork)) {
+            m_reachable = static_cast<double>(*highest);
+            m_optimumKnown = true;
+            return true;
+        }
+        core = plainProof(plainUntil);
+        if (!fitsAndReaches(core, room))
+            return false;
+    }
     std::uint64_t plainDone = core.work;
     std::uint64_t foundWork = 0;
     bool first = false;
@@ -184,12 +202,7 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     }
     const std::uint64_t work = plainDone + foundWork;
     if (core.outcome != ExpandingCoreResult::Outcome::Proven) {
-        // Given up or stopped: its best selection is where the searches after it start, and
-        // what a stop reports, where it beats the greedy one.
-        const TBatoh chosen = indicesOf(core.chosen);
-        const double value = priceOf(m_items, chosen);
-        if (value > m_start.BestPrice)
-            m_start = {chosen, value, 0};
+        keepAsStart(core);
         return false;
     }
     m_proofWork = work;
@@ -200,6 +213,15 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     m_reachable = static_cast<double>(core.price);
     m_optimumKnown = true;
     return true;
+}
+
+void BranchAndBound::keepAsStart(const ExpandingCoreResult& core) {
+    // A core that gave up or was stopped: its best selection is where the searches after it
+    // start, and what a stop reports, where it beats the one so far.
+    const TBatoh chosen = indicesOf(core.chosen);
+    const double value = priceOf(m_items, chosen);
+    if (value > m_start.BestPrice)
+        m_start = {chosen, value, 0};
 }
 
 bool BranchAndBound::fitsAndReaches(const ExpandingCoreResult& core, std::int64_t room) const {
@@ -237,16 +259,25 @@ bool BranchAndBound::meetTheCountBound(std::int64_t room) {
     return true;
 }
 
-std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::int64_t room) {
+std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::int64_t room,
+                                                                           std::uint64_t coreWork) {
     // Every selection worth at least target takes or leaves the items that the bound fixes
     // for target. So the best selection that agrees with them is the highest price when it
     // reaches target, and otherwise the highest price is below target. The targets step down
-    // from the bound by growing steps; the greedy start reaches the last one.
+    // from the bound by growing steps; the best selection so far reaches the last one. The state
+    // search finds that best selection where the open items are few; else the expanding core,
+    // for coreWork merged states in all (it then hands over the selection too).
     const auto lowest = static_cast<std::int64_t>(m_start.BestPrice);
     // The items fixed for the last target, and the best selection that agrees with them (none
     // where they do not fit): a lower target that fixes the same items has the same.
     std::vector<std::int8_t> lastFixed;
     std::optional<std::int64_t> lastBest;
+    std::vector<char> lastChosen; // that selection, where the core found it
+    // The core's work so far and in its last two runs: each run has more open items, and where
+    // the last two runs' growth makes the next one outgrow the work left, it is not started.
+    std::uint64_t coreSpent = 0;
+    std::uint64_t lastRun = 0;
+    std::uint64_t runBefore = 0;
     for (std::int64_t step = 1;; step *= 2) {
         const std::int64_t target = std::max(m_countSplit->bound() + 1 - step, lowest);
         std::vector<std::int8_t> fixed = m_countSplit->fixedItems(target);
@@ -266,16 +297,46 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
             if (open.size() == m_n)
                 return std::nullopt;
             lastBest.reset();
+            lastChosen.clear();
             if (left >= 0) {
-                const auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
-                if (!best)
-                    return std::nullopt;
-                lastBest = price + *best;
+                auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
+                if (!best) {
+                    const double expected =
+                        runBefore == 0 ? 0 : double(lastRun) * double(lastRun) / double(runBefore);
+                    if (coreSpent >= coreWork || expected > double(coreWork - coreSpent))
+                        return std::nullopt;
+                    // The core drops what cannot reach target, and below it tells only that.
+                    ExpandingCoreLimits limits;
+                    limits.work = coreWork - coreSpent;
+                    const ExpandingCoreResult core =
+                        expandingCore(open, byDecreasingPricePerWeight(open), 0, left, m_stop,
+                                      limits, target - price, TargetUse::HighestFrom);
+                    coreSpent += core.work;
+                    runBefore = lastRun;
+                    lastRun = std::max<std::uint64_t>(core.work, 1);
+                    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+                        return std::nullopt;
+                    if (price + core.price >= target) {
+                        best = core.price;
+                        lastChosen.assign(m_n, 0);
+                        for (std::size_t j = 0, k = 0; j < m_n; ++j)
+                            lastChosen[j] = fixed[j] > 0 || (fixed[j] == 0 && core.chosen[k++]);
+                    } else {
+                        fixed.clear(); // a lower target asks again, even with the same items
+                    }
+                }
+                if (best)
+                    lastBest = price + *best;
             }
             lastFixed = std::move(fixed);
         }
-        if (lastBest && *lastBest >= target)
+        if (lastBest && *lastBest >= target) {
+            if (!lastChosen.empty()) {
+                m_witness = std::move(lastChosen);
+                m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
+            }
             return lastBest;
+        }
         if (target <= lowest)
             return std::nullopt; // not reached: the greedy start agrees with that target
     }

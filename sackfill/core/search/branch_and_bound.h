@@ -79,13 +79,17 @@ class BranchAndBound {
     // Whether the expanding core proves the highest price; it and the core's selection are
     // kept for deciding in order.
     bool proveByCore(std::int64_t room);
+    // Keeps the best selection of a core that gave up as the start, where it beats that.
+    void keepAsStart(const ExpandingCoreResult& core);
     // Whether the core's selection fits the room and reaches its price; says so where not.
     bool fitsAndReaches(const ExpandingCoreResult& core, std::int64_t room) const;
     // Reports the greedy start and the linear relaxation's bound to the progress display.
     void reportStart(const std::vector<TItem>& items, double capacity) const;
-    // The highest price, found by the state search over the items that the bound on the
-    // number of items leaves open; nothing when the state search gives up.
-    std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room);
+    // The highest price, found by the state search or the expanding core (for coreWork merged
+    // states in all) over the items that the bound on the number of items leaves open; nothing
+    // when both give up. The core's selection is kept for deciding in order.
+    std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room,
+                                                               std::uint64_t coreWork);
     std::vector<char> checkedWitness(const std::vector<std::size_t>& found, std::size_t from,
                                      std::int64_t room, std::int64_t needed) const;
 
@@ -125,7 +129,7 @@ class BranchAndBound {
     // The bound on the number of items, where it is used.
     std::optional<CountSplitBound> m_countSplit;
     // A selection of the highest price, where a proof hands one over: one that met the bound
-    // on the number of items, or the expanding core's.
+    // on the number of items, or the expanding core's (over all items or the open ones).
     std::vector<char> m_witness;
     // The states the expanding core merged to prove the highest price, and the most it held
     // (0: another proof).

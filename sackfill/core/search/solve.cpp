@@ -38,7 +38,8 @@
 //    the classes where price and weight are tied get it, subset sums by filling the room exactly
 //    (exact_fill.h), or where prices and weights are nearly tied, by the state search over the
 //    items that the bound leaves open at prices just below it; else by the expanding core
-//    (expanding_core.h), the general method, which hands over a selection reaching it. Where
+//    (expanding_core.h), the general method, which hands over a selection reaching it (where
+//    its proof takes long, it tries the items that bound leaves open first, within a budget). Where
 //    the core gives up (its memory), the state search with all its states, and for the others
 //    the ratio-order branch and bound when it finishes within its budget (ratio_order.h). A
 //    reduction then fixes the items that a bound decides.

@@ -70,6 +70,12 @@ struct SearchLimits {
     // Nodes of each search over the items tied at the bound that counts items (0: that bound
     // is not used).
     std::uint64_t tiedNodes = 1'000'000;
+    // Where the core's proof over all the items has merged openItemsAfter states, the core over
+    // the items that bound leaves open, where the state search gives up on them, may merge
+    // openItemsWork states in all before the proof goes on (0: it is not used). Tests make
+    // both tiny.
+    std::uint64_t openItemsAfter = std::uint64_t{1} << 22;
+    std::uint64_t openItemsWork = std::uint64_t{1} << 22;
     // Cells of the dynamic program's table (a bit each) and its largest room.
     double tableCells = double(std::uint64_t{1} << 31);
     double tableRoom = double(std::uint64_t{1} << 22);
