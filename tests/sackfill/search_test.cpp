@@ -197,8 +197,9 @@ TEST(Search, FilesAreSolvedInExactDecimals) {
 // highest price giving up (bit 6), which hands the proof to the bound that counts items and the
 // expanding core, the core's proof over all the items giving up at once for the core over the
 // items that bound leaves open (bit 7), and that core giving up at once, so the proof goes on
-// (bit 8). Every combination must give the result of the plain enumeration, and a result that
-// contradicts a proof aborts the test.
+// (bit 8), and, where a quick proof did without that bound, the decision in order giving up at
+// once so that the bound is set up (bit 9). Every combination must give the result of the plain
+// enumeration, and a result that contradicts a proof aborts the test.
 SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
     SearchLimits limits = SearchLimits::defaults(n);
     limits.abortOnMismatch = true;
@@ -220,6 +221,8 @@ SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
         limits.openItemsAfter = 1;
     if (combination & 256)
         limits.openItemsWork = 1;
+    if (combination & 512)
+        limits.countBoundAfter = 0;
     return limits;
 }
 
@@ -246,7 +249,7 @@ TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
         if (round % 7 == 0)
             capacity = std::ranges::max(items, {}, &TItem::Weight).Weight * 1.2;
         const SearchResult expected = Enumerator(items, capacity).run();
-        for (unsigned combination = 0; combination < 512; ++combination) {
+        for (unsigned combination = 0; combination < 1024; ++combination) {
             const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
                                                   forcedFallbacks(combination, items.size()));
             ASSERT_EQ(actual.Selection, expected.Selection)
@@ -479,8 +482,8 @@ TEST(Search, HardClassesGetTheExactChoice) {
                 const double capacity = kind == Kind::EvenSubsetSum ? std::floor(total / 4) * 2 + 1
                                                                     : std::floor(total / 2);
                 const TBatoh expected = exactChoice(items, long(capacity));
-                for (const unsigned combination :
-                     {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u, 200u, 204u, 456u}) {
+                for (const unsigned combination : {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u,
+                                                   92u, 200u, 204u, 456u, 524u}) {
                     const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
                                                           never, forcedFallbacks(combination, n));
                     ASSERT_EQ(actual.Selection, expected)

@@ -224,6 +224,20 @@ void BranchAndBound::keepAsStart(const ExpandingCoreResult& core) {
         m_start = {chosen, value, 0};
 }
 
+bool BranchAndBound::addCountBound() {
+    if (!withoutCountBound())
+        return false;
+    m_countSplit.emplace(m_whole, wholeRoom(m_items, m_capacity), m_stop);
+    if (m_stop.load(std::memory_order_relaxed)) {
+        m_countSplit.reset();
+        return false;
+    }
+    const auto open = [&] { return std::count(m_fixed.begin(), m_fixed.end(), 0); };
+    const auto openBefore = open();
+    m_reduced = false;
+    return reduce() && open() < openBefore;
+}
+
 bool BranchAndBound::fitsAndReaches(const ExpandingCoreResult& core, std::int64_t room) const {
     std::int64_t weight = 0;
     std::int64_t price = 0;
@@ -265,8 +279,9 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
     // for target. So the best selection that agrees with them is the highest price when it
     // reaches target, and otherwise the highest price is below target. The targets step down
     // from the bound by growing steps; the best selection so far reaches the last one. The state
-    // search finds that best selection where the open items are few; else the expanding core,
-    // for coreWork merged states in all (it then hands over the selection too).
+    // search finds that best selection, or with coreWork, the expanding core, for that many
+    // merged states in all (it then hands over the selection too), from the step where the
+    // state search gave up.
     const auto lowest = static_cast<std::int64_t>(m_start.BestPrice);
     // The items fixed for the last target, and the best selection that agrees with them (none
     // where they do not fit): a lower target that fixes the same items has the same.
@@ -278,7 +293,7 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
     std::uint64_t coreSpent = 0;
     std::uint64_t lastRun = 0;
     std::uint64_t runBefore = 0;
-    for (std::int64_t step = 1;; step *= 2) {
+    for (std::int64_t& step = m_countStep;; step *= 2) {
         const std::int64_t target = std::max(m_countSplit->bound() + 1 - step, lowest);
         std::vector<std::int8_t> fixed = m_countSplit->fixedItems(target);
         if (fixed != lastFixed) {
@@ -298,35 +313,35 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
                 return std::nullopt;
             lastBest.reset();
             lastChosen.clear();
-            if (left >= 0) {
-                auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
-                if (!best) {
-                    const double expected =
-                        runBefore == 0 ? 0 : double(lastRun) * double(lastRun) / double(runBefore);
-                    if (coreSpent >= coreWork || expected > double(coreWork - coreSpent))
-                        return std::nullopt;
-                    // The core drops what cannot reach target, and below it tells only that.
-                    ExpandingCoreLimits limits;
-                    limits.work = coreWork - coreSpent;
-                    const ExpandingCoreResult core =
-                        expandingCore(open, byDecreasingPricePerWeight(open), 0, left, m_stop,
-                                      limits, target - price, TargetUse::HighestFrom);
-                    coreSpent += core.work;
-                    runBefore = lastRun;
-                    lastRun = std::max<std::uint64_t>(core.work, 1);
-                    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
-                        return std::nullopt;
-                    if (price + core.price >= target) {
-                        best = core.price;
-                        lastChosen.assign(m_n, 0);
-                        for (std::size_t j = 0, k = 0; j < m_n; ++j)
-                            lastChosen[j] = fixed[j] > 0 || (fixed[j] == 0 && core.chosen[k++]);
-                    } else {
-                        fixed.clear(); // a lower target asks again, even with the same items
-                    }
+            if (left >= 0 && coreWork == 0) {
+                const auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
+                if (!best)
+                    return std::nullopt; // the core goes on from this step
+                lastBest = price + *best;
+            } else if (left >= 0) {
+                const double expected =
+                    runBefore == 0 ? 0 : double(lastRun) * double(lastRun) / double(runBefore);
+                if (coreSpent >= coreWork || expected > double(coreWork - coreSpent))
+                    return std::nullopt;
+                // The core drops what cannot reach target, and below it tells only that.
+                ExpandingCoreLimits limits;
+                limits.work = coreWork - coreSpent;
+                const ExpandingCoreResult core =
+                    expandingCore(open, byDecreasingPricePerWeight(open), 0, left, m_stop, limits,
+                                  target - price, TargetUse::HighestFrom);
+                coreSpent += core.work;
+                runBefore = lastRun;
+                lastRun = std::max<std::uint64_t>(core.work, 1);
+                if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+                    return std::nullopt;
+                if (price + core.price >= target) {
+                    lastBest = price + core.price;
+                    lastChosen.assign(m_n, 0);
+                    for (std::size_t j = 0, k = 0; j < m_n; ++j)
+                        lastChosen[j] = fixed[j] > 0 || (fixed[j] == 0 && core.chosen[k++]);
+                } else {
+                    fixed.clear(); // a lower target asks again, even with the same items
                 }
-                if (best)
-                    lastBest = price + *best;
             }
             lastFixed = std::move(fixed);
         }

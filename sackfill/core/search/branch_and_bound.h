@@ -42,6 +42,15 @@ class BranchAndBound {
     // finished: false when the budget ran out or a stop was requested. A later run starts
     // afresh from the same reduction, keeping only the best selection recorded so far.
     bool run(std::uint64_t nodeBudget);
+    // Whether the highest price of a whole-number problem was proven without the bound that
+    // counts items; addCountBound then sets that bound up and fixes the items it decides, for
+    // the runs and the decision in order after it (the items where price and weight are tied),
+    // and returns whether it fixed more items than before. Only after a run, which fixes the
+    // items first.
+    bool withoutCountBound() const {
+        return !m_countSplit && !m_whole.empty() && m_optimumKnown && m_limits.tiedNodes != 0;
+    }
+    bool addCountBound();
 
     // Whether decideInOrder applies: a whole-number problem whose highest price is known.
     bool canDecideInOrder() const { return !m_whole.empty(); }
@@ -60,8 +69,9 @@ class BranchAndBound {
     // problem whose highest price is known and after run has fixed items: decides the items in
     // index order, taking each one that fits when the items after it can still make up the
     // rest of the highest price, which the state search answers. Returns false when the state
-    // search gives up or a stop is requested. Defined in decide_in_order.cpp.
-    bool decideInOrder();
+    // search gives up, the core has merged more than work states for it, or a stop is
+    // requested. Defined in decide_in_order.cpp.
+    bool decideInOrder(std::uint64_t work = ~std::uint64_t{0});
 
     // The result; before the search has finished, the better of the best recorded so far and
     // the greedy start.
@@ -85,9 +95,10 @@ class BranchAndBound {
     bool fitsAndReaches(const ExpandingCoreResult& core, std::int64_t room) const;
     // Reports the greedy start and the linear relaxation's bound to the progress display.
     void reportStart(const std::vector<TItem>& items, double capacity) const;
-    // The highest price, found by the state search or the expanding core (for coreWork merged
-    // states in all) over the items that the bound on the number of items leaves open; nothing
-    // when both give up. The core's selection is kept for deciding in order.
+    // The highest price, found by the state search, or with coreWork the expanding core (for
+    // that many merged states in all), over the items that the bound on the number of items
+    // leaves open; nothing when it gives up (a later call goes on from the step where it did).
+    // The core's selection is kept for deciding in order.
     std::optional<std::int64_t> highestPriceBelowTheCountBound(std::int64_t room,
                                                                std::uint64_t coreWork);
     std::vector<char> checkedWitness(const std::vector<std::size_t>& found, std::size_t from,
@@ -126,8 +137,10 @@ class BranchAndBound {
     bool m_optimumKnown = false; // m_reachable is the highest price
     double m_treeSlack = 0;
     std::vector<IntegerItem> m_whole; // the items, when the highest price is proven for them
-    // The bound on the number of items, where it is used.
+    // The bound on the number of items, where it is used, and the step below it where the
+    // search for the highest price gave up (where a later one goes on).
     std::optional<CountSplitBound> m_countSplit;
+    std::int64_t m_countStep = 1;
     // A selection of the highest price, where a proof hands one over: one that met the bound
     // on the number of items, or the expanding core's (over all items or the open ones).
     std::vector<char> m_witness;

@@ -19,7 +19,8 @@
 // (expanding_core.h), and where the core is not used or gives up, the core asked for the rest of
 // the price, then the state search, decides the item alone. That gives the lexicographically
 // greatest selection of the highest price, the result, without backtracking. Past the work
-// that the limits allow the core in all (SearchLimits::decisionWork), the decision gives up.
+// that the limits allow the core in all (SearchLimits::decisionWork, or less where asked), the
+// decision gives up.
 
 namespace search {
 
@@ -129,9 +130,10 @@ Comparisons greatestByComparison(const std::vector<IntegerItem>& items,
 
 } // namespace
 
-bool BranchAndBound::decideInOrder() {
+bool BranchAndBound::decideInOrder(std::uint64_t work) {
     if (!m_reduced && !reduce())
         return false;
+    const std::uint64_t decisionWork = std::min(work, m_limits.decisionWork);
     std::int64_t room = wholeRoom(m_items, m_capacity);
     std::int64_t needed = static_cast<std::int64_t>(m_reachable);
     // Every completion of the chosen items that reaches the highest price makes an optimal
@@ -250,7 +252,7 @@ bool BranchAndBound::decideInOrder() {
         for (std::size_t k = from; k < open.size(); ++k)
             reference[k] = witness[openIndex[k]];
         std::uint64_t work = 0;
-        const std::uint64_t left = m_limits.decisionWork - std::min(spent, m_limits.decisionWork);
+        const std::uint64_t left = decisionWork - std::min(spent, decisionWork);
         const auto comparisons = greatestByComparison(
             open, openByRatio, from, room - fixedWeightFrom[i], needed - fixedPriceFrom[i],
             std::move(reference), std::min(turn, m_limits.coreWork), std::min(4 * turn, left),
@@ -357,7 +359,7 @@ bool BranchAndBound::decideInOrder() {
                                             restNeeded, found, m_limits.tiedNodes, m_stop);
             Block byBlock = Block::NotDecided;
             while (!rest && m_limits.coreWork != 0 && !m_stop.load(std::memory_order_relaxed) &&
-                   spent <= m_limits.decisionWork) {
+                   spent <= decisionWork) {
                 if (questionWork != 0)
                     rest = openItemsReach(i, restRoom, restNeeded,
                                           std::min(questionWork, m_limits.coreWork), false);
@@ -378,7 +380,7 @@ bool BranchAndBound::decideInOrder() {
                     break;
                 questionWork *= 4;
             }
-            if (spent > m_limits.decisionWork)
+            if (spent > decisionWork)
                 return false;
             if (byBlock != Block::Decided) {
                 if (!rest)

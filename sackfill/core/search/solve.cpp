@@ -39,12 +39,15 @@
 //    (exact_fill.h), or where prices and weights are nearly tied, by the state search over the
 //    items that the bound leaves open at prices just below it; else by the expanding core
 //    (expanding_core.h), the general method, which hands over a selection reaching it (where
-//    its proof takes long, it tries the items that bound leaves open first, within a budget). Where
-//    the core gives up (its memory), the state search with all its states, and for the others
+//    its proof takes long, it tries the items that bound leaves open first, within a budget).
+//    Where the core gives up (its memory), the state search with all its states, and for the others
 //    the ratio-order branch and bound when it finishes within its budget (ratio_order.h). A
 //    reduction then fixes the items that a bound decides.
-// 4. The branch and bound has a node budget only where a fallback applies. Past it, with the
-//    highest price of a whole-number problem known, deciding the items in index order
+// 4. The branch and bound has a node budget only where a fallback applies. Past it, where a
+//    quick proof did without the bound that counts items and the decision in order below takes
+//    more than a little work, that bound fixes more items and the branch and bound takes a few
+//    dives more. Past them, with the highest price of a whole-number problem known, deciding
+//    the items in index order
 //    (decide_in_order.cpp): an item is taken where the completion in hand holds it or gives up
 //    one of its own for it, where the bound that counts items settles it, or where the
 //    expanding core, deciding a block of the open items at once, takes it; the state search
@@ -108,14 +111,23 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
     // dives of the branch and bound, which end problems of few distinct weights, that goes
     // first.
     const bool decideFirst = method == SearchMethod::Auto && search.metTheCountBound();
+    const std::uint64_t fewDives =
+        std::min<std::uint64_t>(30 * items.size(), limits.itemOrderNodes);
     if (decideFirst) {
-        const std::uint64_t fewDives =
-            std::min<std::uint64_t>(30 * items.size(), limits.itemOrderNodes);
         if (search.run(fewDives) || stopRequested || search.decideInOrder() || stopRequested)
             return search.result();
     }
     if (search.run(fallBack ? limits.itemOrderNodes : 0) || !fallBack || stopRequested)
         return search.result();
+    // Where a quick proof did without the bound that counts items and deciding in order turns
+    // out dear, that bound fixes the items where price and weight are tied, and a few dives of
+    // the branch and bound mostly finish with it.
+    if (search.withoutCountBound()) {
+        if (search.decideInOrder(limits.countBoundAfter) || stopRequested)
+            return search.result();
+        if (search.addCountBound() && (search.run(fewDives) || stopRequested))
+            return search.result();
+    }
     if (!decideFirst && search.canDecideInOrder() && (search.decideInOrder() || stopRequested))
         return search.result();
     if (table) {

@@ -70,8 +70,8 @@ struct SearchLimits {
     // Nodes of each search over the items tied at the bound that counts items (0: that bound
     // is not used).
     std::uint64_t tiedNodes = 1'000'000;
-    // Where the core's proof over all the items has merged openItemsAfter states, the core over
-    // the items that bound leaves open, where the state search gives up on them, may merge
+    // Where the state search gave up on the items that bound leaves open and the core's proof
+    // over all the items has merged openItemsAfter states, the core over those items may merge
     // openItemsWork states in all before the proof goes on (0: it is not used). Tests make
     // both tiny.
     std::uint64_t openItemsAfter = std::uint64_t{1} << 22;
@@ -119,6 +119,10 @@ struct SearchLimits {
     // instead. Tests make both tiny.
     std::uint64_t firstAfter = std::uint64_t{1} << 24;
     std::size_t firstStates = 0;
+    // States the core may merge for the decision in order before, where a quick proof did
+    // without the bound that counts items, that bound is set up and the branch and bound runs
+    // again (then the decision starts over). Tests make it 0.
+    std::uint64_t countBoundAfter = std::uint64_t{1} << 20;
     // States the core may merge in all, for every question and block of the decision in order
     // together; past it the decision gives up. Solve sets it where the dynamic program's table
     // applies, to what costs about as much time as the table: that then decides instead.
