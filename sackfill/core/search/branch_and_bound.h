@@ -56,7 +56,7 @@ class BranchAndBound {
     bool canDecideInOrder() const { return !m_whole.empty(); }
     // Whether a selection of the highest price is known (one met the bound that counts items,
     // or the expanding core found it): deciding in order then starts with a completion in hand.
-    bool metTheCountBound() const { return !m_witness.empty(); }
+    bool knowsAHighestSelection() const { return !m_witness.empty(); }
 
     // The highest price, when a search has proven it.
     std::optional<double> provenPrice() const {

@@ -56,9 +56,9 @@
 //    When that gives up or does not apply, the dynamic program, where its table is small enough
 //    (dynamic_programming.h); else the branch and bound runs to the end. Where the table
 //    applies, the core's proof and the decision in order each stop at the work that takes
-//    about as long as the table, so the table bounds the time. Where a selection met
-//    the bound that counts items, a few dives of the branch and bound and then the decision in
-//    order come first.
+//    about as long as the table, so the table bounds the time. Where a proof handed over a
+//    selection of the highest price, a few dives of the branch and bound and then the decision
+//    in order come first.
 // 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
 //    plain branch and bound, which builds on no proof, runs again.
 // SolveWith with another method runs that one alone, or the enumeration where it does not apply.
@@ -106,11 +106,11 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
     // highest price is known, else, or where that gives up, to the dynamic program when it
     // applies.
     const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
-    // Where a selection met the bound that counts items, the branch and bound mostly backtracks
-    // long over the ties, while deciding in order seldom needs the state search: after a few
-    // dives of the branch and bound, which end problems of few distinct weights, that goes
-    // first.
-    const bool decideFirst = method == SearchMethod::Auto && search.metTheCountBound();
+    // Where a proof handed over a selection of the highest price (one that met the bound that
+    // counts items, or the expanding core's), the branch and bound mostly backtracks long over
+    // the ties, while deciding in order starts with that completion in hand: after a few dives
+    // of the branch and bound, which end problems of few distinct weights, that goes first.
+    const bool decideFirst = method == SearchMethod::Auto && search.knowsAHighestSelection();
     const std::uint64_t fewDives =
         std::min<std::uint64_t>(30 * items.size(), limits.itemOrderNodes);
     if (decideFirst) {
