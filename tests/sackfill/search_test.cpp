@@ -189,40 +189,38 @@ TEST(Search, FilesAreSolvedInExactDecimals) {
     }
 }
 
-// Tiny limits force each fallback of Solve: the state search giving up when it proves the
-// highest price (bit 0) or when it decides items in order (bit 4), the ratio-order search
-// giving up (bit 1), the item-order search running out of nodes at once (bit 2), the dynamic
-// program's table not applying (bit 3), and the search over the items tied at the bound that
-// counts items giving up at once (bit 5), the state search's first, quick attempt at the
-// highest price giving up (bit 6), which hands the proof to the bound that counts items and the
-// expanding core, the core's proof over all the items giving up at once for the core over the
-// items that bound leaves open (bit 7), and that core giving up at once, so the proof goes on
-// (bit 8), and, where a quick proof did without that bound, the decision in order giving up at
-// once so that the bound is set up (bit 9). Every combination must give the result of the plain
-// enumeration, and a result that contradicts a proof aborts the test.
+// Tiny limits force each fallback of Solve (bit k of a combination: the k-th entry below): the
+// state search giving up when it proves the highest price (bit 0) or when it decides items in
+// order (bit 4), the ratio-order search giving up (bit 1), the item-order search running out of
+// nodes at once (bit 2), the dynamic program's table not applying (bit 3), the search over the
+// items tied at the bound that counts items giving up at once (bit 5), the state search's
+// first, quick attempt at the highest price giving up (bit 6), which hands the proof to the
+// bound that counts items and the expanding core, the core's proof over all the items giving
+// up at once for the core over the items that bound leaves open (bit 7), and that core giving
+// up at once, so the proof goes on (bit 8), and, where a quick proof did without that bound,
+// the decision in order giving up at once so that the bound is set up (bit 9). Every
+// combination must give the result of the plain enumeration, and a result that contradicts a
+// proof aborts the test.
+constexpr void (*fallbackForcers[])(SearchLimits&) = {
+    [](SearchLimits& limits) { limits.provingStates = 1; },
+    [](SearchLimits& limits) { limits.ratioOrderNodes = 1; },
+    [](SearchLimits& limits) { limits.itemOrderNodes = 1; },
+    [](SearchLimits& limits) { limits.tableCells = 0; },
+    [](SearchLimits& limits) { limits.decidingStates = 1; },
+    [](SearchLimits& limits) { limits.tiedNodes = 1; },
+    [](SearchLimits& limits) { limits.quickStates = 1; },
+    [](SearchLimits& limits) { limits.openItemsAfter = 1; },
+    [](SearchLimits& limits) { limits.openItemsWork = 1; },
+    [](SearchLimits& limits) { limits.countBoundAfter = 0; },
+};
+constexpr unsigned fallbackCombinations = 1u << std::size(fallbackForcers);
+
 SearchLimits forcedFallbacks(unsigned combination, std::size_t n) {
     SearchLimits limits = SearchLimits::defaults(n);
     limits.abortOnMismatch = true;
-    if (combination & 1)
-        limits.provingStates = 1;
-    if (combination & 2)
-        limits.ratioOrderNodes = 1;
-    if (combination & 4)
-        limits.itemOrderNodes = 1;
-    if (combination & 8)
-        limits.tableCells = 0;
-    if (combination & 16)
-        limits.decidingStates = 1;
-    if (combination & 32)
-        limits.tiedNodes = 1;
-    if (combination & 64)
-        limits.quickStates = 1;
-    if (combination & 128)
-        limits.openItemsAfter = 1;
-    if (combination & 256)
-        limits.openItemsWork = 1;
-    if (combination & 512)
-        limits.countBoundAfter = 0;
+    for (std::size_t bit = 0; bit < std::size(fallbackForcers); ++bit)
+        if (combination >> bit & 1)
+            fallbackForcers[bit](limits);
     return limits;
 }
 
@@ -249,7 +247,7 @@ TEST(Search, EveryCombinationOfFallbacksMatchesThePlainEnumeration) {
         if (round % 7 == 0)
             capacity = std::ranges::max(items, {}, &TItem::Weight).Weight * 1.2;
         const SearchResult expected = Enumerator(items, capacity).run();
-        for (unsigned combination = 0; combination < 1024; ++combination) {
+        for (unsigned combination = 0; combination < fallbackCombinations; ++combination) {
             const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity, never,
                                                   forcedFallbacks(combination, items.size()));
             ASSERT_EQ(actual.Selection, expected.Selection)
