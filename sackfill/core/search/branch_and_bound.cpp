@@ -207,9 +207,8 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     }
     m_proofWork = work;
     m_proofStates = core.peakStates;
-    m_witness = std::move(core.chosen);
+    keepWitness(std::move(core.chosen));
     m_witnessIsFirst = first;
-    m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
     m_reachable = static_cast<double>(core.price);
     m_optimumKnown = true;
     return true;
@@ -222,6 +221,12 @@ void BranchAndBound::keepAsStart(const ExpandingCoreResult& core) {
     const double value = priceOf(m_items, chosen);
     if (value > m_start.BestPrice)
         m_start = {chosen, value, 0};
+}
+
+void BranchAndBound::keepWitness(std::vector<char> witness) {
+    m_witness = std::move(witness);
+    const TBatoh chosen = indicesOf(m_witness);
+    m_start = {chosen, priceOf(m_items, chosen), 0};
 }
 
 bool BranchAndBound::addCountBound() {
@@ -263,10 +268,10 @@ bool BranchAndBound::meetTheCountBound(std::int64_t room) {
         return false;
     // The table of sums may prove that a selection meets the bound without naming one.
     if (!met.empty()) {
-        m_witness.assign(m_n, 0);
+        std::vector<char> witness(m_n, 0);
         for (const std::size_t k : met)
-            m_witness[k] = 1;
-        m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
+            witness[k] = 1;
+        keepWitness(std::move(witness));
     }
     m_reachable = static_cast<double>(m_countSplit->bound());
     m_optimumKnown = true;
@@ -346,10 +351,8 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
             lastFixed = std::move(fixed);
         }
         if (lastBest && *lastBest >= target) {
-            if (!lastChosen.empty()) {
-                m_witness = std::move(lastChosen);
-                m_start = {indicesOf(m_witness), priceOf(m_items, indicesOf(m_witness)), 0};
-            }
+            if (!lastChosen.empty())
+                keepWitness(std::move(lastChosen));
             return lastBest;
         }
         if (target <= lowest)

@@ -89,6 +89,9 @@ class BranchAndBound {
     // Whether the expanding core proves the highest price; it and the core's selection are
     // kept for deciding in order.
     bool proveByCore(std::int64_t room);
+    // Keeps a selection of the highest price that a proof handed over, as the witness and the
+    // start.
+    void keepWitness(std::vector<char> witness);
     // Keeps the best selection of a core that gave up as the start, where it beats that.
     void keepAsStart(const ExpandingCoreResult& core);
     // Whether the core's selection fits the room and reaches its price; says so where not.
