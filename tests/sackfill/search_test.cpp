@@ -189,28 +189,32 @@ TEST(Search, FilesAreSolvedInExactDecimals) {
     }
 }
 
-// Tiny limits force each fallback of Solve (bit k of a combination: the k-th entry below): the
-// state search giving up when it proves the highest price (bit 0) or when it decides items in
-// order (bit 4), the ratio-order search giving up (bit 1), the item-order search running out of
-// nodes at once (bit 2), the dynamic program's table not applying (bit 3), the search over the
-// items tied at the bound that counts items giving up at once (bit 5), the state search's
-// first, quick attempt at the highest price giving up (bit 6), which hands the proof to the
-// bound that counts items and the expanding core, the core's proof over all the items giving
-// up at once for the core over the items that bound leaves open (bit 7), and that core giving
-// up at once, so the proof goes on (bit 8), and, where a quick proof did without that bound,
-// the decision in order giving up at once so that the bound is set up (bit 9). Every
+// Tiny limits force each fallback of Solve; bit k of a combination sets the k-th entry. Every
 // combination must give the result of the plain enumeration, and a result that contradicts a
 // proof aborts the test.
 constexpr void (*fallbackForcers[])(SearchLimits&) = {
+    // The state search gives up when it proves the highest price.
     [](SearchLimits& limits) { limits.provingStates = 1; },
+    // The ratio-order search gives up.
     [](SearchLimits& limits) { limits.ratioOrderNodes = 1; },
+    // The item-order search runs out of nodes at once.
     [](SearchLimits& limits) { limits.itemOrderNodes = 1; },
+    // The dynamic program's table does not apply.
     [](SearchLimits& limits) { limits.tableCells = 0; },
+    // The state search gives up when it decides items in order.
     [](SearchLimits& limits) { limits.decidingStates = 1; },
+    // The search over the items tied at the bound that counts items gives up at once.
     [](SearchLimits& limits) { limits.tiedNodes = 1; },
+    // The state search's first, quick attempt at the highest price gives up, which hands the
+    // proof to the bound that counts items and the expanding core.
     [](SearchLimits& limits) { limits.quickStates = 1; },
+    // The core's proof over all the items gives up at once for the core over the items that
+    // bound leaves open,
     [](SearchLimits& limits) { limits.openItemsAfter = 1; },
+    // and that core gives up at once, so the proof goes on.
     [](SearchLimits& limits) { limits.openItemsWork = 1; },
+    // Where a quick proof did without that bound, the decision in order gives up at once, so
+    // that the bound is set up.
     [](SearchLimits& limits) { limits.countBoundAfter = 0; },
 };
 constexpr unsigned fallbackCombinations = 1u << std::size(fallbackForcers);
