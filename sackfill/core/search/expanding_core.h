@@ -40,7 +40,7 @@ namespace search {
 struct ExpandingCoreLimits {
     // Bytes the states and their decisions may hold at once; past it the search gives up with
     // the best selection found so far.
-    std::size_t memoryBudget = std::size_t{1} << 30;
+    std::size_t memoryBudget = std::size_t{1} << 31;
     // Decision records kept before the first clean-up of those no state needs any more (later
     // clean-ups wait for twice as many as the previous one kept). Tests make it tiny.
     std::size_t firstCleanUp = std::size_t{1} << 16;
