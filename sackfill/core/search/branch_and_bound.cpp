@@ -147,7 +147,11 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     const bool mayFindFirst =
         plainWork != 0 && m_limits.comparisonWork != 0 && plainWork < m_limits.coreWork;
     // The plain proof, which goes on where a run gave up at its work.
-    ResumableCore plain(identical ? identical->pieces : m_whole, room, m_stop, {});
+    // It counts ties too: where one selection alone reaches the highest price, it is the first
+    // in item order, and deciding in order has nothing to look for.
+    ExpandingCoreLimits plainLimits;
+    plainLimits.countTies = true;
+    ResumableCore plain(identical ? identical->pieces : m_whole, room, m_stop, plainLimits);
     const auto plainProof = [&](std::uint64_t work) {
         ExpandingCoreResult result = plain.run(work);
         if (identical)
@@ -208,7 +212,7 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     m_proofWork = work;
     m_proofStates = core.peakStates;
     keepWitness(std::move(core.chosen));
-    m_witnessIsFirst = first;
+    m_witnessIsFirst = first || core.unique;
     m_reachable = static_cast<double>(core.price);
     m_optimumKnown = true;
     return true;

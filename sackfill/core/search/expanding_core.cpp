@@ -19,9 +19,13 @@ __extension__ typedef __int128 Wide;
 struct State {
     std::int64_t weight;
     std::int64_t price;
-    std::uint32_t change; // 0: no change
-    std::int32_t count;   // the number of items chosen
+    std::uint32_t change;    // 0: no change
+    std::int32_t count : 31; // the number of items chosen
+    // Where ties are counted: a state that dominance dropped had the same price, so another
+    // selection completes like this one.
+    std::uint32_t shared : 1;
 };
+static_assert(sizeof(State) == 24);
 
 // The same when comparing with a reference selection, with how the state's selection first
 // differs from it on the core's items (Rank). Kept apart so that the plain search merges
@@ -221,6 +225,8 @@ template <bool Comparing> class ExpandingCore {
         const std::int64_t greedyPrice = best_;
         if (target_)
             best_ = firstReaching_ ? *target_ - 1 : std::max(best_, *target_ - 1);
+        countingTies_ = limits_.countTies && !target_;
+        ties_ = countingTies_ && breakPrice == best_ ? 1 : 0;
         pairedAt_ = limits_.pairingStates;
         placeBreak(b, weight, breakPrice);
         setNeed();
@@ -240,6 +246,9 @@ template <bool Comparing> class ExpandingCore {
     void setWork(std::uint64_t work) { limits_.work = work; }
 
     std::uint64_t work() const { return work_; }
+
+    // Whether the search, counting ties, found one selection of the best price and no other.
+    bool unique() const { return countingTies_ && ties_ == 1; }
 
   private:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
@@ -510,11 +519,11 @@ template <bool Comparing> class ExpandingCore {
     // item's price per weight is mu or more.
     void setNeed() {
         const Wide base = Wide(mu_) * c_;
-        const Wide above = Wide(best_) + 1 - base; // ceil(above / g), as g > 0
+        const Wide above = aim() - base; // ceil(above / g), as g > 0
         const Wide steps = above > 0 ? (above + g_ - 1) / g_ : -(-above / g_);
         need_ = base + steps * g_;
         const auto rounded = [&](std::ptrdiff_t k) {
-            return k >= 0 && std::size_t(k) < ratioAtLeastMu_ ? need_ : Wide(best_) + 1;
+            return k >= 0 && std::size_t(k) < ratioAtLeastMu_ ? need_ : aim();
         };
         needAfter_ = rounded(addNext_);
         needBefore_ = rounded(removeNext_);
@@ -553,7 +562,7 @@ template <bool Comparing> class ExpandingCore {
     // the core on that side (the items farther out have no more price per weight after the
     // break and no less before it).
     bool keep(const State& s) const {
-        const Wide gain = Wide(s.price) - best_ - 1;
+        const Wide gain = Wide(s.price) - aim();
         if (s.weight <= c_) {
             if (addNext_ >= static_cast<std::ptrdiff_t>(w_.size()))
                 return gain >= 0;
@@ -690,12 +699,12 @@ template <bool Comparing> class ExpandingCore {
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
         total = 0;
         std::int64_t least = 0;
-        while (std::size_t(least) < n && total <= best_)
+        while (std::size_t(least) < n && total < aim())
             total += sorted[std::size_t(least++)];
         std::optional<std::pair<long double, std::int64_t>> fewer, more;
         if (std::size_t(most) < n && !(fewer = lowestRelaxation(0, 2 * heaviest, most)))
             return;
-        if (least > 0 && total > best_ && lightest > 1 &&
+        if (least > 0 && total >= aim() && lightest > 1 &&
             !(more = lowestRelaxation(1 - lightest, 0, least)))
             return;
         if (fewer && (!more || fewer->first <= more->first)) {
@@ -783,6 +792,7 @@ template <bool Comparing> class ExpandingCore {
             }
             if (price > best_) {
                 best_ = price;
+                ties_ = 0; // the paired selection is counted when the core forms it
                 pairedWith = static_cast<std::uint32_t>(item);
                 pairedState = s.change;
             }
@@ -856,6 +866,11 @@ template <bool Comparing> class ExpandingCore {
         // Compared with a reference: the lighter state of lastPrice whose selection comes first.
         [[maybe_unused]] Tied last;
         std::size_t sinceCheck = 0;
+        bool lastKept = false; // the state of lastPrice is the last in next_
+        // A step that gives up is taken again: the ties it counted are counted again then.
+        const std::int64_t bestBefore = best_;
+        const std::uint64_t tiesBefore = ties_;
+        const bool countingBefore = countingTies_;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
@@ -864,6 +879,9 @@ template <bool Comparing> class ExpandingCore {
                 if ((limits_.work != 0 && work_ + a + b > limits_.work) ||
                     bytesHeld() > limits_.memoryBudget) {
                     unfinished_ = true; // the states are those before the step
+                    countingTies_ = countingBefore;
+                    ties_ = best_ == bestBefore ? tiesBefore : 0;
+                    setNeed();
                     return Outcome::OverBudget;
                 }
             }
@@ -895,16 +913,26 @@ template <bool Comparing> class ExpandingCore {
                 last = {s.rank, s.second, s.change, extra};
                 better = reaches(s, s.change, extra);
             } else {
-                if (s.price <= lastPrice)
-                    continue; // a state of no more weight has at least this price
+                if (s.price <= lastPrice) {
+                    // A state of no more weight has at least this price; of the same price, its
+                    // completions are this one's too.
+                    if (countingTies_ && s.price == lastPrice && lastKept)
+                        share(next_.back(), s, isChanged);
+                    continue;
+                }
                 better = s.weight <= c_ && s.price > best_;
                 if (better) {
                     best_ = s.price;
+                    ties_ = 0;
                     setNeed();
                 }
+                if (countingTies_ && (better || isChanged) && s.weight <= c_ &&
+                    s.price == best_)
+                    countTies(1 + s.shared);
             }
             lastPrice = s.price;
             const bool survives = keep(s);
+            lastKept = survives;
             if (isChanged && (better || survives)) {
                 s.change = changes_.add(static_cast<std::uint32_t>(k), s.change);
             }
@@ -932,6 +960,31 @@ template <bool Comparing> class ExpandingCore {
             return Outcome::OverBudget;
         return Outcome::Proven;
     }
+
+    // Counting ties: every selection of the best price is formed as a state once (none is pruned,
+    // as the bounds keep what reaches the best price, and no item it changes stays out of the
+    // core), or a state that dominance dropped for one of the same price, which is marked
+    // shared, leads to it; a state marked shared that reaches the best price counts twice.
+    // Past one, ties are no longer counted, and the bounds prune what only ties again.
+    void countTies(std::uint64_t selections) {
+        ties_ += selections;
+        if (ties_ > 1) {
+            countingTies_ = false;
+            setNeed();
+        }
+    }
+
+    // Marks kept shared, as dominance dropped the state dropped of the same price; where that is
+    // a new selection of the best price, it counts.
+    void share(State& kept, const State& dropped, bool isNew) {
+        kept.shared = 1;
+        if (isNew && dropped.weight <= c_ && dropped.price == best_)
+            countTies(1 + dropped.shared);
+    }
+
+    // The lowest price a selection must reach to matter: above the best price, or, while ties
+    // are counted, the best price itself.
+    Wide aim() const { return Wide(best_) + (countingTies_ ? 0 : 1); }
 
     // Whether a run that looks for the highest price walks the change records of tied states
     // more than it merges states (past a start): where ties are that many, proving the price
@@ -1017,6 +1070,10 @@ template <bool Comparing> class ExpandingCore {
     std::vector<std::uint32_t> ranks_;
     std::int64_t best_ = 0;
     std::uint32_t bestChange_ = none;
+    // Whether the selections of the best price are counted (ExpandingCoreLimits::countTies), and
+    // how many were found (countTies).
+    bool countingTies_ = false;
+    std::uint64_t ties_ = 0;
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
     // price a rounded bound must reach (setNeed).
     std::int64_t mu_ = 0;
@@ -1127,6 +1184,16 @@ std::optional<CoreItems> coreItems(const std::vector<IntegerItem>& items,
     return core;
 }
 
+// Whether an item from `from` on has a price of 0 and fits, which the search for the highest
+// price leaves out: a selection with it added ties.
+bool fitsAtPriceZero(const std::vector<IntegerItem>& items, std::size_t from,
+                     std::int64_t capacity) {
+    return std::any_of(items.begin() + std::ptrdiff_t(from), items.end(),
+                       [&](const IntegerItem& item) {
+                           return item.Price == 0 && item.Weight <= capacity;
+                       });
+}
+
 // After a stop, the core's memory (up to the budget) is given back on a thread of its own:
 // giving back a gigabyte takes longer than a stop may.
 template <typename Core> void release(std::unique_ptr<Core> core) {
@@ -1154,6 +1221,8 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
     const auto run = [&](auto core) {
         result.outcome = core->run(result.price, taken, result.peakStates);
         result.work = core->work();
+        result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core->unique() &&
+                        !fitsAtPriceZero(items, from, capacity);
         if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
             release(std::move(core));
     };
@@ -1203,6 +1272,8 @@ struct ResumableCore::Search {
     const std::atomic<bool>* stop = nullptr;
     std::unique_ptr<ExpandingCore<false>> core;
     bool started = false;
+    // An item of price 0 that fits, which the core leaves out: a selection with it added ties.
+    bool pricesOfZero = false;
 };
 
 ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
@@ -1210,6 +1281,7 @@ ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t
     : search_(std::make_unique<Search>()) {
     search_->n = items.size();
     search_->stop = &stop;
+    search_->pricesOfZero = fitsAtPriceZero(items, 0, capacity);
     if (auto prepared = coreItems(items, byDecreasingPricePerWeight(items), 0, capacity, false)) {
         search_->order = std::move(prepared->order);
         search_->core = std::make_unique<ExpandingCore<false>>(
@@ -1237,6 +1309,8 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
                                       : core.run(result.price, taken, result.peakStates);
     search_->started = true;
     result.work = core.work();
+    result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core.unique() &&
+                    !search_->pricesOfZero;
     for (std::size_t k = 0; k < search_->order.size(); ++k)
         result.chosen[search_->order[k]] = taken[k];
     if (result.outcome == ExpandingCoreResult::Outcome::Stopped)

@@ -54,6 +54,10 @@ struct ExpandingCoreLimits {
     std::uint64_t work = 0;
     // States held at once before it gives up so (0: no limit).
     std::size_t states = 0;
+    // Whether the search for the highest price (no target) also tells whether one selection
+    // alone reaches it: it then keeps the states that tie the best price too, until it has seen
+    // two selections of that price.
+    bool countTies = false;
 };
 
 // What a target asks: whether a selection reaches it (the search ends at the first one found),
@@ -75,6 +79,9 @@ struct ExpandingCoreResult {
     std::size_t peakStates = 0;
     // The states merged, the search's work.
     std::uint64_t work = 0;
+    // Counting ties (ExpandingCoreLimits::countTies), where the price is proven: chosen is the
+    // only selection that reaches it.
+    bool unique = false;
 };
 
 // Items need positive weights, the capacity 0 or more, and the total weight and the total of
