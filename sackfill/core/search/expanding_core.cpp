@@ -954,6 +954,9 @@ template <bool Comparing> class ExpandingCore {
         states_.swap(next_);
         std::swap(statesTouched_, nextTouched_);
         work_ += 2 * count;
+        if constexpr (!Comparing)
+            if (countingTies_ && tiesTooMany())
+                stopCountingTies();
         if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget ||
              tiesTooDear()) &&
             !states_.empty())
@@ -972,6 +975,34 @@ template <bool Comparing> class ExpandingCore {
             countingTies_ = false;
             setNeed();
         }
+    }
+
+    // Whether the states kept only because they may tie the best price are most of them (where
+    // the bounds of many states land on it, as where they are rounded to a multiple): then
+    // counting ties costs more than the proof. A sample of the states tells, past a few.
+    bool tiesTooMany() {
+        constexpr std::size_t few = 4096;
+        constexpr std::size_t every = 16;
+        if (states_.size() < few)
+            return false;
+        countingTies_ = false;
+        setNeed();
+        std::size_t sampled = 0;
+        std::size_t tiesOnly = 0;
+        for (std::size_t k = 0; k < states_.size(); k += every) {
+            ++sampled;
+            tiesOnly += !keep(states_[k]);
+        }
+        countingTies_ = true;
+        setNeed();
+        return 2 * tiesOnly > sampled;
+    }
+
+    // Stops counting ties: the states that only tie the best price leave.
+    void stopCountingTies() {
+        countingTies_ = false;
+        setNeed();
+        std::erase_if(states_, [&](const State& s) { return !keep(s); });
     }
 
     // Marks kept shared, as dominance dropped the state dropped of the same price; where that is
