@@ -309,6 +309,69 @@ TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
     }
 }
 
+// Counting ties, against every selection of small problems (some prices 0, which make ties):
+// where the search says one selection alone reaches the highest price, it is so, and it is
+// that selection; with the default limits, it says so where it is so in some of them. With the
+// records cleaned up after every step, the bound that counts items and the pairing from the start,
+// and the sample that stops counting from the start; and resumed after every step.
+TEST_P(ExpandingCoreFamily, TellsWhereOneSelectionAloneReachesTheHighestPrice) {
+    std::mt19937 random(43);
+    ExpandingCoreLimits counting;
+    counting.countTies = true;
+    ExpandingCoreLimits tight = counting;
+    tight.firstCleanUp = 1;
+    tight.cardinalityStates = 0;
+    tight.pairingStates = 0;
+    tight.tieSampleStates = 0;
+    int alone = 0;
+    int claimed = 0;
+    for (int round = 0; round < 90; ++round) {
+        const int n = std::uniform_int_distribution(1, 12)(random);
+        Problem problem = GetParam().draw(n, round % 2 ? 20 : 1000, random);
+        if (round % 5 == 0)
+            for (auto& item : problem.items)
+                if (random() % 4 == 0)
+                    item.Price = 0;
+        std::int64_t highest = 0;
+        std::vector<unsigned> optimal;
+        for (const auto& [set, price] : fittingSelections(problem)) {
+            if (price > highest)
+                optimal.clear();
+            if (price >= highest) {
+                highest = price;
+                optimal.push_back(set);
+            }
+        }
+        const std::size_t size = problem.items.size();
+        const auto check = [&](const ExpandingCoreResult& result, bool counted) {
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_EQ(result.price, highest) << "round " << round;
+            expectWitness(problem, result);
+            if (result.unique) {
+                ASSERT_EQ(optimal.size(), 1u) << "round " << round;
+                ASSERT_EQ(result.chosen, flagsOf(optimal.front(), size)) << "round " << round;
+            }
+            if (counted && optimal.size() == 1) {
+                ++alone;
+                claimed += result.unique;
+            }
+        };
+        const auto limits = round % 3 == 0 ? tight : counting;
+        check(expandingCore(problem.items, problem.capacity, never, limits), round % 3 != 0);
+        search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
+        for (std::uint64_t work = 1;; ++work) {
+            const auto result = resumed.run(work);
+            if (result.outcome != Outcome::OverBudget) {
+                check(result, false);
+                break;
+            }
+        }
+    }
+    // States of the same price that dominance drops count as ties where their completions
+    // might not fit: a few selections alone are missed, none is claimed wrongly.
+    EXPECT_GT(claimed, 0) << alone;
+}
+
 // A memory budget or a count of states too small for the states, and a stop before the start:
 // the search gives up with a selection that fits, reaches the price it reports and does not beat
 // the highest.
@@ -407,11 +470,15 @@ TEST_P(ExpandingCoreFamily, GoesOnWhereItsWorkRanOut) {
     }
 }
 
+// Counting ties too: the steps taken again count them as once.
 TEST(ExpandingCore, GoesOnWithinAStep) {
     const Problem problem = fromPairs(drawHardProblem(HardKind::Circle, 1000, 100'000, 50, 7));
-    const auto once = expandingCore(problem.items, problem.capacity, never);
+    ExpandingCoreLimits counting;
+    counting.countTies = true;
+    const auto once = expandingCore(problem.items, problem.capacity, never, counting);
     ASSERT_EQ(once.outcome, Outcome::Proven);
-    search::ResumableCore core(problem.items, problem.capacity, never, {});
+    EXPECT_TRUE(once.unique);
+    search::ResumableCore core(problem.items, problem.capacity, never, counting);
     ExpandingCoreResult result;
     int runs = 0;
     for (std::uint64_t work = 10'000;; work += work / 2 + 5'000, ++runs) {
@@ -422,6 +489,7 @@ TEST(ExpandingCore, GoesOnWithinAStep) {
     EXPECT_GT(runs, 10);
     EXPECT_EQ(result.outcome, Outcome::Proven);
     EXPECT_EQ(result.price, once.price);
+    EXPECT_EQ(result.unique, once.unique);
     expectWitness(problem, result);
 }
 

@@ -152,7 +152,7 @@ class BranchAndBound {
     std::uint64_t m_proofWork = 0;
     std::size_t m_proofStates = 0;
     // m_witness is the first selection of the highest price in item order (the core found it
-    // as it proved the price).
+    // as it proved the price, or saw no other selection of that price).
     bool m_witnessIsFirst = false;
     bool m_reduced = false; // m_inTree and the four members below are set, once for all runs
     std::vector<std::int8_t> m_fixed; // 1 taken, -1 left in every selection of the optimum

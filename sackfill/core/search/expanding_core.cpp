@@ -926,8 +926,7 @@ template <bool Comparing> class ExpandingCore {
                     ties_ = 0;
                     setNeed();
                 }
-                if (countingTies_ && (better || isChanged) && s.weight <= c_ &&
-                    s.price == best_)
+                if (countingTies_ && (better || isChanged) && s.weight <= c_ && s.price == best_)
                     countTies(1 + s.shared);
             }
             lastPrice = s.price;
@@ -981,9 +980,8 @@ template <bool Comparing> class ExpandingCore {
     // the bounds of many states land on it, as where they are rounded to a multiple): then
     // counting ties costs more than the proof. A sample of the states tells, past a few.
     bool tiesTooMany() {
-        constexpr std::size_t few = 4096;
         constexpr std::size_t every = 16;
-        if (states_.size() < few)
+        if (states_.size() < limits_.tieSampleStates)
             return false;
         countingTies_ = false;
         setNeed();
@@ -1219,10 +1217,9 @@ std::optional<CoreItems> coreItems(const std::vector<IntegerItem>& items,
 // price leaves out: a selection with it added ties.
 bool fitsAtPriceZero(const std::vector<IntegerItem>& items, std::size_t from,
                      std::int64_t capacity) {
-    return std::any_of(items.begin() + std::ptrdiff_t(from), items.end(),
-                       [&](const IntegerItem& item) {
-                           return item.Price == 0 && item.Weight <= capacity;
-                       });
+    return std::any_of(
+        items.begin() + std::ptrdiff_t(from), items.end(),
+        [&](const IntegerItem& item) { return item.Price == 0 && item.Weight <= capacity; });
 }
 
 // After a stop, the core's memory (up to the budget) is given back on a thread of its own:

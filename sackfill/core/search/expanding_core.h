@@ -25,6 +25,11 @@
 // it the one of the highest rank wins. Or it finds the first of those selections in item order,
 // as later changes keep which of two selections comes first too: where ranks tie, the second
 // difference, then the states' change records tell.
+// The search for the highest price can also count the selections that reach the best price:
+// the bounds then keep the states that may tie it, and a state that dominance drops for one
+// of the same price marks that one as standing for two; past two, or where the states kept
+// only to tie are most of them, it stops counting. Where it counted one, that selection is
+// the only one of the highest price.
 
 #include "search/integer_item.h"
 
@@ -58,6 +63,9 @@ struct ExpandingCoreLimits {
     // alone reaches it: it then keeps the states that tie the best price too, until it has seen
     // two selections of that price.
     bool countTies = false;
+    // States held before a sample of them tells whether those kept only to tie the best price
+    // are most of them, and ties stop being counted. Tests make it 0.
+    std::size_t tieSampleStates = 4096;
 };
 
 // What a target asks: whether a selection reaches it (the search ends at the first one found),
