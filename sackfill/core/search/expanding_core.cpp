@@ -953,9 +953,8 @@ template <bool Comparing> class ExpandingCore {
         states_.swap(next_);
         std::swap(statesTouched_, nextTouched_);
         work_ += 2 * count;
-        if constexpr (!Comparing)
-            if (countingTies_ && tiesTooMany())
-                stopCountingTies();
+        if (countingTies_ && tiesTooMany())
+            stopCountingTies();
         if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget ||
              tiesTooDear()) &&
             !states_.empty())
