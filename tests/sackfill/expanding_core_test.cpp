@@ -209,6 +209,31 @@ bool before(unsigned x, unsigned y) {
     return differ != 0 && (x & differ & -differ) != 0;
 }
 
+// A problem of a family of up to 12 items, its coefficients up to 20 or 1000 as round is odd
+// or even; where round is a multiple of zeroEvery, some prices are 0.
+Problem smallProblem(const Draw& draw, int round, int zeroEvery, std::mt19937& random) {
+    const int n = std::uniform_int_distribution(1, 12)(random);
+    Problem problem = draw(n, round % 2 ? 20 : 1000, random);
+    if (round % zeroEvery == 0)
+        for (auto& item : problem.items)
+            if (random() % 4 == 0)
+                item.Price = 0;
+    return problem;
+}
+
+// The highest price of the selections, and those that reach it.
+std::pair<std::int64_t, std::vector<unsigned>>
+highestOf(const std::vector<std::pair<unsigned, std::int64_t>>& selections) {
+    std::int64_t highest = 0;
+    for (const auto& selection : selections)
+        highest = std::max(highest, selection.second);
+    std::vector<unsigned> optimal;
+    for (const auto& [set, price] : selections)
+        if (price == highest)
+            optimal.push_back(set);
+    return {highest, optimal};
+}
+
 std::vector<char> flagsOf(unsigned set, std::size_t n) {
     std::vector<char> flags(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -230,21 +255,10 @@ TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
     tight.firstCleanUp = 1;
     tight.cardinalityStates = 0;
     for (int round = 0; round < 60; ++round) {
-        const int n = std::uniform_int_distribution(1, 12)(random);
-        Problem problem = GetParam().draw(n, round % 2 ? 20 : 1000, random);
-        if (round % 3 == 0)
-            for (auto& item : problem.items)
-                if (random() % 4 == 0)
-                    item.Price = 0;
+        const Problem problem = smallProblem(GetParam().draw, round, 3, random);
         const std::size_t size = problem.items.size();
         const auto selections = fittingSelections(problem);
-        std::int64_t highest = 0;
-        for (const auto& selection : selections)
-            highest = std::max(highest, selection.second);
-        std::vector<unsigned> optimal;
-        for (const auto& [set, price] : selections)
-            if (price == highest)
-                optimal.push_back(set);
+        const auto [highest, optimal] = highestOf(selections);
         unsigned first = optimal.front();
         for (const unsigned set : optimal)
             if (before(set, first))
@@ -326,22 +340,10 @@ TEST_P(ExpandingCoreFamily, TellsWhereOneSelectionAloneReachesTheHighestPrice) {
     int alone = 0;
     int claimed = 0;
     for (int round = 0; round < 90; ++round) {
-        const int n = std::uniform_int_distribution(1, 12)(random);
-        Problem problem = GetParam().draw(n, round % 2 ? 20 : 1000, random);
-        if (round % 5 == 0)
-            for (auto& item : problem.items)
-                if (random() % 4 == 0)
-                    item.Price = 0;
-        std::int64_t highest = 0;
-        std::vector<unsigned> optimal;
-        for (const auto& [set, price] : fittingSelections(problem)) {
-            if (price > highest)
-                optimal.clear();
-            if (price >= highest) {
-                highest = price;
-                optimal.push_back(set);
-            }
-        }
+        const Problem problem = smallProblem(GetParam().draw, round, 5, random);
+        const auto optima = highestOf(fittingSelections(problem));
+        const std::int64_t highest = optima.first;
+        const std::vector<unsigned>& optimal = optima.second;
         const std::size_t size = problem.items.size();
         const auto check = [&](const ExpandingCoreResult& result, bool counted) {
             ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
