@@ -508,9 +508,9 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 // Solve with the expanding core proving the highest price first, with the core giving up at
 // once (the other proofs take over), and with the item-order search out of nodes and the state
 // search giving up at once (the decision in order rests on the core, which compares selections
-// of the highest price with the one in hand, or decides blocks of items, small ones too, or
-// questions and blocks within growing work, or blocks after comparisons that ran out of work
-// and comparisons again with more, or runs out of work at once and leaves the decision to the
+// of the highest price with the one in hand, or answers every question with all its work, or
+// after a quick question that gives up, or answers questions after comparisons that ran out of
+// work and compares again with more, or runs out of work at once and leaves the decision to the
 // table), and with the core's proof giving up at once for the search that finds the first
 // selection of the highest price as it proves it (or gives up, and the proof goes on): the
 // enumeration's selection every time.
@@ -521,13 +521,13 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
         limits.decidingStates = 1;
         limits.itemOrderNodes = 1;
     };
-    // Every question of the decision in order to the core, a block of that many items at a time.
-    const auto blocksOf = [&](SearchLimits& limits, std::size_t items) {
+    // Every question of the decision in order to the core, with questionWork for a quick one
+    // first (0: none).
+    const auto questions = [&](SearchLimits& limits, std::uint64_t questionWork) {
         onTheCore(limits);
         limits.comparisonWork = 0;
         limits.tiedNodes = 0;
-        limits.questionWork = 0;
-        limits.blockItems = items;
+        limits.questionWork = questionWork;
     };
     // The core proves the highest price, and the comparisons' first turn comes at once.
     const auto comparing = [&](SearchLimits& limits) {
@@ -542,16 +542,9 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
         // The core giving up at once: the other proofs take over.
         [](SearchLimits& limits, int) { limits.coreWork = 1; },
         [&](SearchLimits& limits, int) { onTheCore(limits); },
-        [&](SearchLimits& limits, int round) { blocksOf(limits, 1 + round % 2); },
-        [&](SearchLimits& limits, int) { blocksOf(limits, 5); },
-        // Questions and blocks that both run out of work at first, and get more.
-        [&](SearchLimits& limits, int) {
-            onTheCore(limits);
-            limits.comparisonWork = 0;
-            limits.tiedNodes = 0;
-            limits.questionWork = 1;
-            limits.blockItems = 3;
-        },
+        [&](SearchLimits& limits, int) { questions(limits, 0); },
+        // Quick questions that give up at once: the questions with all the work decide.
+        [&](SearchLimits& limits, int) { questions(limits, 1); },
         // The decision in order out of work at its first question: the table decides.
         [&](SearchLimits& limits, int) {
             onTheCore(limits);
@@ -564,12 +557,11 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             comparing(limits);
             limits.questionWork = 1;
         },
-        // Or they run out of work, at the first one or later, and blocks of two decide the
-        // items after those they decided until the comparisons' next turn.
+        // Or they run out of work, at the first one or later, and questions decide the items
+        // after those they decided until the comparisons' next turn.
         [&](SearchLimits& limits, int round) {
             comparing(limits);
             limits.questionWork = 0;
-            limits.blockItems = 2;
             limits.comparisonWork = 1 + std::uint64_t(round) * 7 % 100;
         },
         // The proof giving up at once: the first selection found as the price is proven, or

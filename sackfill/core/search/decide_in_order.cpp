@@ -5,7 +5,6 @@
 #include "search/state_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 #include <map>
 
@@ -15,9 +14,10 @@
 // still make up the rest of the highest price. Neither the reduction, a known completion (the
 // witness), a completion that gives up one of its items for it, nor dominance decides most
 // items; for the others the bound that counts items settles it where it can (count_split.h);
-// otherwise the expanding core decides the item and the open items after it in a block
-// (expanding_core.h), and where the core is not used or gives up, the core asked for the rest of
-// the price, then the state search, decides the item alone. That gives the lexicographically
+// otherwise the expanding core, asked whether the open items after it make up the rest of the
+// price (expanding_core.h), and where the core is not used or gives up, the state search decides
+// it; comparisons with the completion in hand may decide it and the items after it before their
+// turn. That gives the lexicographically
 // greatest selection of the highest price, the result, without backtracking. Past the work
 // that the limits allow the core in all (SearchLimits::decisionWork, or less where asked), the
 // decision gives up.
@@ -25,44 +25,6 @@
 namespace search {
 
 namespace {
-
-// Decides a block of items at once: among the selections of the items from `from` on that fit
-// room and reach needed, the lexicographically greatest choice of the first B of them. The
-// expanding core finds it on prices that tell those items apart: every price times 2^B, and the
-// k-th item (k from 0) adds 2^(B-1-k). The added parts of a selection sum to less than 2^B, so
-// the highest price of that problem is the highest price reached, times 2^B, plus the added
-// parts of the choice wanted. B is as large as 64-bit totals allow, and no larger than the
-// items or the limit. Returns the flags of the items from `from` on (the block's, then a
-// completion), or nothing where the prices leave no room for two bits, no selection reaches needed,
-// the core gives up (past `budget` states merged: overBudget) or a stop is requested. priceTotal:
-// the positive prices of the items from `from` on.
-std::optional<std::vector<char>>
-decideBlock(const std::vector<IntegerItem>& items, std::size_t from, std::int64_t room,
-            std::int64_t needed, std::uint64_t priceTotal, std::uint64_t budget, std::size_t& block,
-            std::uint64_t& work, bool& overBudget, const std::atomic<bool>& stop,
-            const SearchLimits& searchLimits) {
-    // The moved prices' totals, and the products the core forms with them, stay below 2^62.
-    const int bits = 61 - std::bit_width(priceTotal + 1);
-    if (bits < 2 || room < 0 || searchLimits.blockItems == 0)
-        return std::nullopt;
-    block = std::min({std::size_t(bits), items.size() - from, searchLimits.blockItems});
-    std::vector<IntegerItem> rest(items.begin() + std::ptrdiff_t(from), items.end());
-    for (std::size_t k = 0; k < rest.size(); ++k) {
-        rest[k].Price *= std::int64_t{1} << block;
-        if (k < block)
-            rest[k].Price += std::int64_t{1} << (block - 1 - k);
-    }
-    ExpandingCoreLimits limits;
-    limits.work = budget;
-    const std::int64_t target = needed * (std::int64_t{1} << block);
-    auto core = expandingCore(rest, byDecreasingPricePerWeight(rest), 0, room, stop, limits, target,
-                              TargetUse::HighestFrom);
-    work = core.work;
-    overBudget = core.outcome == ExpandingCoreResult::Outcome::OverBudget;
-    if (core.outcome != ExpandingCoreResult::Outcome::Proven || core.price < target)
-        return std::nullopt;
-    return std::move(core.chosen);
-}
 
 // How far the comparisons came: every item before `decided` is as the greatest selection in
 // item order has it, and reference is a selection of the highest price that agrees with it
@@ -158,7 +120,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
     const std::vector<std::size_t> openByRatio =
         m_limits.coreWork != 0 ? byDecreasingPricePerWeight(open) : std::vector<std::size_t>{};
     std::vector<std::size_t> found;
-    // The states the core has merged for the questions and blocks so far.
+    // The states the core has merged for the questions and comparisons so far.
     std::uint64_t spent = 0;
     // Whether the items after i complete the rest, by the state search over the open ones.
     const auto openItemsReach = [&](std::size_t i, std::int64_t restRoom, std::int64_t restNeeded,
@@ -218,24 +180,24 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
             it = refused.erase(std::prev(it));
         refused[item.Price] = item.Weight;
     };
-    // The open items decided before their turn (with a block or by comparisons) or at it (by
-    // a question or a swap): 1 taken, -1 left.
+    // The open items decided before their turn (by comparisons) or at it (by a question or a
+    // swap): 1 taken, -1 left.
     std::vector<std::int8_t> decided(m_n, 0);
     if (m_witnessIsFirst)
         for (std::size_t j = 0; j < m_n; ++j)
             decided[j] = m_witness[j] ? 1 : -1;
     // Comparisons with the completion in hand decide the open items from the one to decide on:
     // all of them in as many runs of the core as that selection first differs from the result.
-    // They take turns with the questions and blocks (SearchLimits::comparisonWork): a run of the
-    // core, which keeps the states that tie the highest price, takes a few times the work of
-    // the proof; runs go on while each stays within the turn's work, and for at most four times
-    // that in all. Then the questions and blocks go on after the items the comparisons decided,
-    // from the selection they reached, for the work of one such run, and the next turn gets
-    // twice as much: the work stays within a constant factor of the cheaper way. A turn starts
-    // where a question gives up, before a block. The questions and blocks go first, for the
-    // work of the core's proof (at least 2^22 merged states, some 40 ms); where the proof took
-    // more, each question and block over the open items that a cheap question leaves is dear
-    // too, while a run of the comparisons mostly decides all of them: the comparisons go first.
+    // They take turns with the questions (SearchLimits::comparisonWork): a run of the core,
+    // which keeps the states that tie the highest price, takes a few times the work of the
+    // proof; runs go on while each stays within the turn's work, and for at most four times
+    // that in all. Then the questions go on after the items the comparisons decided, from the
+    // selection they reached, for the work of one such run, and the next turn gets twice as
+    // much: the work stays within a constant factor of the cheaper way. A turn starts where a
+    // quick question gives up. The questions go first, for the work of the core's proof (at
+    // least 2^22 merged states, some 40 ms); where the proof took more, each question over the
+    // open items that a quick question leaves is dear too, while a run of the comparisons
+    // mostly decides all of them: the comparisons go first.
     const std::uint64_t leastTurn = std::uint64_t{1} << 22;
     const std::uint64_t proofWork = std::max(m_proofWork, leastTurn);
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
@@ -266,50 +228,6 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         }
         nextTurn = spent - compared + turn;
         turn *= 2;
-    };
-    std::vector<std::uint64_t> openPriceFrom(open.size() + 1, 0);
-    for (std::size_t k = open.size(); k-- > 0;)
-        openPriceFrom[k] =
-            openPriceFrom[k + 1] + std::uint64_t(std::max<std::int64_t>(open[k].Price, 0));
-    // The work a question about one item may take before a block decides it, and a block may
-    // take before the question gets more: blocks are dearer where questions are cheap (a target
-    // prunes harder than a highest price, and prices that tell items apart merge fewer states)
-    // and cheaper per item where questions are dear. A block may take what its items' questions
-    // would; where both run out, both get four times as much, so the work stays within a
-    // constant factor of the cheaper way. After a block, questions get what it took per item.
-    std::uint64_t questionWork = m_limits.questionWork;
-    enum class Block { Decided, OverBudget, NotDecided };
-    // Decides the block of open items from item i on, which the choice so far leaves room and
-    // needed for, and makes the block's choice with its completion the witness.
-    const auto decideBlockAt = [&](std::size_t i, std::int64_t room, std::int64_t needed) {
-        const auto from = static_cast<std::size_t>(
-            std::lower_bound(openIndex.begin(), openIndex.end(), i) - openIndex.begin());
-        std::size_t block = 0;
-        std::uint64_t work = 0;
-        bool overBudget = false;
-        std::uint64_t budget = m_limits.coreWork;
-        std::uint64_t questions = 0;
-        if (questionWork != 0 &&
-            !__builtin_mul_overflow(questionWork, std::min(m_limits.blockItems, open.size() - from),
-                                    &questions))
-            budget = std::min(questions, m_limits.coreWork);
-        const auto flags =
-            decideBlock(open, from, room - fixedWeightFrom[i], needed - fixedPriceFrom[i],
-                        openPriceFrom[from], budget, block, work, overBudget, m_stop, m_limits);
-        spent += work;
-        if (!flags)
-            return overBudget ? Block::OverBudget : Block::NotDecided;
-        if (questionWork != 0)
-            questionWork = std::max<std::uint64_t>(work / block, m_limits.questionWork);
-        witness.assign(m_n, 0);
-        for (std::size_t j = i; j < m_n; ++j)
-            witness[j] = m_fixed[j] > 0;
-        for (std::size_t k = 0; k < flags->size(); ++k) {
-            witness[openIndex[from + k]] = (*flags)[k];
-            if (k < block)
-                decided[openIndex[from + k]] = (*flags)[k] ? 1 : -1;
-        }
-        return Block::Decided;
     };
     // Whether the completion in hand, with one of its open items given up for item i (or none),
     // still fits the room and reaches the needed price; if so, that is the new completion and
@@ -346,8 +264,9 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         const IntegerItem& item = m_whole[i];
         bool take = item.Weight <= room && m_fixed[i] >= 0;
         bool inWitness = !witness.empty() && witness[i];
-        // Where the bound that counts items does not settle it, a block of items is decided
-        // by the expanding core; where that gives up, the item alone by the state search.
+        // Where the bound that counts items does not settle it, the expanding core asked for
+        // the rest of the price, or the comparisons, decide it; where the core gives up, the
+        // state search.
         bool ask = take && m_fixed[i] == 0 && decided[i] == 0 && !inWitness && !dominated(item) &&
                    !swapIn(i, room, needed);
         if (ask) {
@@ -357,32 +276,21 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
             if (m_countSplit)
                 rest = m_countSplit->decide(i + 1, restRoom, std::int64_t(selection.size()) + 1,
                                             restNeeded, found, m_limits.tiedNodes, m_stop);
-            Block byBlock = Block::NotDecided;
-            while (!rest && m_limits.coreWork != 0 && !m_stop.load(std::memory_order_relaxed) &&
-                   spent <= decisionWork) {
-                if (questionWork != 0)
-                    rest = openItemsReach(i, restRoom, restNeeded,
-                                          std::min(questionWork, m_limits.coreWork), false);
-                if (rest || m_stop.load(std::memory_order_relaxed))
-                    break;
-                // Where the question gives up and their turn has come, the comparisons go on
-                // before a block.
-                if (turn != 0 && spent - compared >= nextTurn && !witness.empty()) {
+            // A quick question first; where it gives up and their turn has come, the
+            // comparisons may decide the item ahead, else the question gets all the work.
+            if (!rest && m_limits.coreWork != 0 && !m_stop.load(std::memory_order_relaxed) &&
+                spent <= decisionWork) {
+                if (m_limits.questionWork != 0)
+                    rest =
+                        openItemsReach(i, restRoom, restNeeded,
+                                       std::min(m_limits.questionWork, m_limits.coreWork), false);
+                if (!rest && !m_stop.load(std::memory_order_relaxed) && turn != 0 &&
+                    spent - compared >= nextTurn && !witness.empty())
                     compareFrom(i, room, needed);
-                    if (decided[i] != 0) {
-                        byBlock = Block::Decided; // decided ahead, as by a block
-                        break;
-                    }
-                }
-                byBlock = decideBlockAt(i, room, needed);
-                if (byBlock != Block::OverBudget || questionWork == 0 ||
-                    questionWork > m_limits.coreWork / 4)
-                    break;
-                questionWork *= 4;
             }
             if (spent > decisionWork)
                 return false;
-            if (byBlock != Block::Decided) {
+            if (decided[i] == 0) {
                 if (!rest)
                     rest = openItemsReach(i, restRoom, restNeeded, m_limits.coreWork, true);
                 if (!rest)

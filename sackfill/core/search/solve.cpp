@@ -47,10 +47,10 @@
 //    quick proof did without the bound that counts items and the decision in order below takes
 //    more than a little work, that bound fixes more items and the branch and bound takes a few
 //    dives more. Past them, with the highest price of a whole-number problem known, deciding
-//    the items in index order
-//    (decide_in_order.cpp): an item is taken where the completion in hand holds it or gives up
-//    one of its own for it, where the bound that counts items settles it, or where the
-//    expanding core, deciding a block of the open items at once, takes it; the state search
+//    the items in index order (decide_in_order.cpp): an item is taken where the completion in
+//    hand holds it or gives up one of its own for it, where the bound that counts items
+//    settles it, or where the expanding core, asked for the rest of the price or comparing
+//    the selections of the highest price with the one in hand, takes it; the state search
 //    decides where the core gives up (the core's selection, where it proved the price, is the
 //    completion in hand at the start, and the branch and bound takes only a few dives first).
 //    When that gives up or does not apply, the dynamic program, where its table is small enough

@@ -94,18 +94,15 @@ struct SearchLimits {
     // problem, and again for each question of the decision in order (0: the core is not used;
     // by default it is held only by its memory).
     std::uint64_t coreWork = ~std::uint64_t{0};
-    // The most items the decision in order settles at once with the expanding core, where the
-    // prices leave room for that many bits (at least 2). Tests make it small.
-    std::size_t blockItems = 64;
-    // States the core may merge for a question about one item of the decision in order before
-    // a block decides it instead, at first and at least (later, what a block took per item).
-    // With 0, blocks decide every question the bound that counts items leaves (tests).
+    // States the core may merge for a quick question about one item of the decision in order;
+    // where it gives up, the comparisons may take their turn, and then the question gets all
+    // the work (0: no quick questions, tests).
     std::uint64_t questionWork = std::uint64_t{1} << 16;
     // Comparing the selections of the highest price with the one in hand decides the items in
-    // order too, and takes turns with the questions and blocks: those merge comparisonsAfter
-    // states first, then each run of the core comparing gets comparisonWork (four times as
-    // much in all), then the questions and blocks as much again, and the next turn twice as
-    // much; a turn starts where a question gives up. comparisonsAfter defaults to what the core
+    // order too, and takes turns with the questions: those merge comparisonsAfter states
+    // first, then each run of the core comparing gets comparisonWork (four times as much in
+    // all), then the questions as much again, and the next turn twice as much; a turn starts
+    // where a quick question gives up. comparisonsAfter defaults to what the core
     // merged to prove the highest price, at least 2^22 (also without that proof), or to 0 where
     // that proof merged more than 2^22; comparisonWork to four times as much, at least 2^24.
     // comparisonWork 0: no comparisons (tests, as they set the first comparisons at once and
@@ -123,9 +120,9 @@ struct SearchLimits {
     // without the bound that counts items, that bound is set up and the branch and bound runs
     // again (then the decision starts over). Tests make it 0.
     std::uint64_t countBoundAfter = std::uint64_t{1} << 20;
-    // States the core may merge in all, for every question and block of the decision in order
-    // together; past it the decision gives up. Solve sets it where the dynamic program's table
-    // applies, to what costs about as much time as the table: that then decides instead.
+    // States the core may merge in all, for every question and comparison of the decision in
+    // order together; past it the decision gives up. Solve sets it where the dynamic program's
+    // table applies, to what costs about as much time as the table: that then decides instead.
     std::uint64_t decisionWork = ~std::uint64_t{0};
     // A result that misses a proven highest price, or does not fit, is a bug. With this set the
     // program says so on standard error and aborts; otherwise the search starts again with the
