@@ -17,10 +17,9 @@
 // otherwise the expanding core, asked whether the open items after it make up the rest of the
 // price (expanding_core.h), and where the core is not used or gives up, the state search decides
 // it; comparisons with the completion in hand may decide it and the items after it before their
-// turn. That gives the lexicographically
-// greatest selection of the highest price, the result, without backtracking. Past the work
-// that the limits allow the core in all (SearchLimits::decisionWork, or less where asked), the
-// decision gives up.
+// turn. That gives the lexicographically greatest selection of the highest price, the result,
+// without backtracking. Past the work that the limits allow the core in all
+// (SearchLimits::decisionWork, or less where asked), the decision gives up.
 
 namespace search {
 
@@ -193,11 +192,12 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
     // proof; runs go on while each stays within the turn's work, and for at most four times
     // that in all. Then the questions go on after the items the comparisons decided, from the
     // selection they reached, for the work of one such run, and the next turn gets twice as
-    // much: the work stays within a constant factor of the cheaper way. A turn starts where a
-    // quick question gives up. The questions go first, for the work of the core's proof (at
-    // least 2^22 merged states, some 40 ms); where the proof took more, each question over the
-    // open items that a quick question leaves is dear too, while a run of the comparisons
-    // mostly decides all of them: the comparisons go first.
+    // much: the comparisons take no more than a constant factor of the questions' work. A turn
+    // starts where a quick question gives up, before the question gets all the work. The
+    // questions go first, for the work of the core's proof (at least 2^22 merged states, some
+    // 40 ms); where the proof took more, each question over the open items that a quick
+    // question leaves is dear too, while a run of the comparisons mostly decides all of them:
+    // the comparisons go first.
     const std::uint64_t leastTurn = std::uint64_t{1} << 22;
     const std::uint64_t proofWork = std::max(m_proofWork, leastTurn);
     std::uint64_t turn = m_limits.comparisonWork.value_or(4 * proofWork);
