@@ -510,10 +510,10 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 // search giving up at once (the decision in order rests on the core, which compares selections
 // of the highest price with the one in hand, or answers every question with all its work, or
 // after a quick question that gives up, or answers questions after comparisons that ran out of
-// work and compares again with more, or runs out of work at once and leaves the decision to the
-// table), and with the core's proof giving up at once for the search that finds the first
-// selection of the highest price as it proves it (or gives up, and the proof goes on): the
-// enumeration's selection every time.
+// work and compares again with more, or runs out of work at once or later and leaves the
+// decision to the table), and with the core's proof giving up at once for the search that finds
+// the first selection of the highest price as it proves it (or gives up, and the proof goes on):
+// the enumeration's selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
     // The decision in order rests on the core: the item-order search out of nodes, the state
     // search giving up at once.
@@ -545,11 +545,15 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
         [&](SearchLimits& limits, int) { questions(limits, 0); },
         // Quick questions that give up at once: the questions with all the work decide.
         [&](SearchLimits& limits, int) { questions(limits, 1); },
-        // The decision in order out of work at its first question: the table decides.
-        [&](SearchLimits& limits, int) {
+        // The decision in order out of work at its first question, or within a later one (the
+        // core stops just past the work left, and no state search follows), also without quick
+        // questions: the table decides.
+        [&](SearchLimits& limits, int round) {
             onTheCore(limits);
             limits.tiedNodes = 0;
-            limits.decisionWork = 0;
+            limits.decisionWork = std::uint64_t(round) * 13 % 200;
+            if (round % 2)
+                limits.questionWork = 0;
         },
         // Comparisons with the core's selection decide the items once a question gives up (at
         // once).

@@ -132,7 +132,11 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         const std::int64_t openNeeded = restNeeded - fixedPriceFrom[i + 1];
         std::optional<bool> reached;
         // The expanding core answers with a target to reach, which prunes its states hard;
-        // where it gives up, the state search tries (with useStates).
+        // where it gives up, the state search tries (with useStates). The core stops just past
+        // the work the decision has left, and the decision then gives up.
+        const std::uint64_t left = decisionWork - std::min(spent, decisionWork);
+        if (left != ~std::uint64_t{0})
+            coreWork = std::min(coreWork, left + 1);
         if (coreWork != 0) {
             ExpandingCoreLimits coreLimits;
             coreLimits.work = coreWork;
@@ -147,7 +151,8 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
                         found.push_back(k);
             }
         }
-        if (!reached && useStates && !m_stop.load(std::memory_order_relaxed))
+        if (!reached && useStates && !m_stop.load(std::memory_order_relaxed) &&
+            spent <= decisionWork)
             reached = suffixes.reaches(from, openRoom, openNeeded, m_stop, m_limits.decidingStates,
                                        &found);
         if (reached && *reached) {
