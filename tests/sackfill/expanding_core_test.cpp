@@ -325,9 +325,10 @@ TEST_P(ExpandingCoreFamily, ComparisonsFindTheFirstSelectionOfTheHighestPrice) {
 
 // Counting ties, against every selection of small problems (some prices 0, which make ties):
 // where the search says one selection alone reaches the highest price, it is so, and it is
-// that selection; with the default limits, it says so where it is so in some of them. With the
-// records cleaned up after every step, the bound that counts items and the pairing from the start,
-// and the sample that stops counting from the start; and resumed after every step.
+// that selection; with the default limits, it says so where it is so in some of them (also where
+// it saw two selections of a lower best price first and counted again for a better one). With
+// the records cleaned up after every step, the bound that counts items and the pairing from the
+// start, and the sample that stops counting from the start; and resumed after every step.
 TEST_P(ExpandingCoreFamily, TellsWhereOneSelectionAloneReachesTheHighestPrice) {
     std::mt19937 random(43);
     ExpandingCoreLimits counting;

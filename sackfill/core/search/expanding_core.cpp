@@ -792,7 +792,7 @@ template <bool Comparing> class ExpandingCore {
             }
             if (price > best_) {
                 best_ = price;
-                ties_ = 0; // the paired selection is counted when the core forms it
+                newBest(); // the paired selection is counted when the core forms it
                 pairedWith = static_cast<std::uint32_t>(item);
                 pairedState = s.change;
             }
@@ -871,6 +871,7 @@ template <bool Comparing> class ExpandingCore {
         const std::int64_t bestBefore = best_;
         const std::uint64_t tiesBefore = ties_;
         const bool countingBefore = countingTies_;
+        const bool resumeBefore = resumeTies_;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
@@ -880,6 +881,7 @@ template <bool Comparing> class ExpandingCore {
                     bytesHeld() > limits_.memoryBudget) {
                     unfinished_ = true; // the states are those before the step
                     countingTies_ = countingBefore;
+                    resumeTies_ = resumeBefore;
                     ties_ = best_ == bestBefore ? tiesBefore : 0;
                     setNeed();
                     return Outcome::OverBudget;
@@ -915,15 +917,16 @@ template <bool Comparing> class ExpandingCore {
             } else {
                 if (s.price <= lastPrice) {
                     // A state of no more weight has at least this price; of the same price, its
-                    // completions are this one's too.
-                    if (countingTies_ && s.price == lastPrice && lastKept)
+                    // completions are this one's too (marked also while ties are not counted,
+                    // for a better price that counts them again).
+                    if (s.price == lastPrice && lastKept)
                         share(next_.back(), s, isChanged);
                     continue;
                 }
                 better = s.weight <= c_ && s.price > best_;
                 if (better) {
                     best_ = s.price;
-                    ties_ = 0;
+                    newBest();
                     setNeed();
                 }
                 if (countingTies_ && (better || isChanged) && s.weight <= c_ && s.price == best_)
@@ -966,12 +969,25 @@ template <bool Comparing> class ExpandingCore {
     // as the bounds keep what reaches the best price, and no item it changes stays out of the
     // core), or a state that dominance dropped for one of the same price, which is marked
     // shared, leads to it; a state marked shared that reaches the best price counts twice.
-    // Past one, ties are no longer counted, and the bounds prune what only ties again.
+    // Past one, ties are no longer counted, and the bounds prune what only ties again, until a
+    // better price (newBest).
     void countTies(std::uint64_t selections) {
         ties_ += selections;
         if (ties_ > 1) {
             countingTies_ = false;
+            resumeTies_ = true;
             setNeed();
+        }
+    }
+
+    // A better price: its selections are counted afresh, also where counting stopped at two of
+    // the one before. The bounds that pruned what only tied that price cannot have pruned what
+    // reaches a higher one, and dominance marked the states of the same price all along.
+    void newBest() {
+        ties_ = 0;
+        if (resumeTies_) {
+            countingTies_ = true;
+            resumeTies_ = false;
         }
     }
 
@@ -995,18 +1011,19 @@ template <bool Comparing> class ExpandingCore {
         return 2 * tiesOnly > sampled;
     }
 
-    // Stops counting ties: the states that only tie the best price leave.
+    // Stops counting ties for good: the states that only tie the best price leave.
     void stopCountingTies() {
         countingTies_ = false;
+        resumeTies_ = false;
         setNeed();
         std::erase_if(states_, [&](const State& s) { return !keep(s); });
     }
 
     // Marks kept shared, as dominance dropped the state dropped of the same price; where that is
-    // a new selection of the best price, it counts.
+    // a new selection of the best price while ties are counted, it counts.
     void share(State& kept, const State& dropped, bool isNew) {
         kept.shared = 1;
-        if (isNew && dropped.weight <= c_ && dropped.price == best_)
+        if (countingTies_ && isNew && dropped.weight <= c_ && dropped.price == best_)
             countTies(1 + dropped.shared);
     }
 
@@ -1102,6 +1119,7 @@ template <bool Comparing> class ExpandingCore {
     // how many were found (countTies).
     bool countingTies_ = false;
     std::uint64_t ties_ = 0;
+    bool resumeTies_ = false; // counting stopped at two selections of the best price
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
     // price a rounded bound must reach (setNeed).
     std::int64_t mu_ = 0;

@@ -27,9 +27,12 @@
 // difference, then the states' change records tell.
 // The search for the highest price can also count the selections that reach the best price:
 // the bounds then keep the states that may tie it, and a state that dominance drops for one
-// of the same price marks that one as standing for two; past two, or where the states kept
-// only to tie are most of them, it stops counting. Where it counted one, that selection is
-// the only one of the highest price.
+// of the same price marks that one as standing for two; past two it stops counting until a
+// better price is found (whose selections it counts afresh: the bounds that pruned what only
+// tied the lower price cannot have pruned what reaches the higher one, and dominance marks
+// the states of the same price all along), and where the states kept only to tie are most of
+// them it stops for good. Where it counted one, that selection is the only one of the highest
+// price.
 
 #include "search/integer_item.h"
 
@@ -61,7 +64,7 @@ struct ExpandingCoreLimits {
     std::size_t states = 0;
     // Whether the search for the highest price (no target) also tells whether one selection
     // alone reaches it: it then keeps the states that tie the best price too, until it has seen
-    // two selections of that price.
+    // two selections of that price (and again for a better price).
     bool countTies = false;
     // States held before a sample of them tells whether those kept only to tie the best price
     // are most of them, and ties stop being counted. Tests make it 0.
