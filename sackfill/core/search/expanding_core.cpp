@@ -225,8 +225,8 @@ template <bool Comparing> class ExpandingCore {
         const std::int64_t greedyPrice = best_;
         if (target_)
             best_ = firstReaching_ ? *target_ - 1 : std::max(best_, *target_ - 1);
-        countingTies_ = limits_.countTies && !target_;
-        ties_ = countingTies_ && breakPrice == best_ ? 1 : 0;
+        ties_.counting = limits_.countTies && !target_;
+        ties_.found = ties_.counting && breakPrice == best_ ? 1 : 0;
         pairedAt_ = limits_.pairingStates;
         placeBreak(b, weight, breakPrice);
         setNeed();
@@ -248,7 +248,7 @@ template <bool Comparing> class ExpandingCore {
     std::uint64_t work() const { return work_; }
 
     // Whether the search, counting ties, found one selection of the best price and no other.
-    bool unique() const { return countingTies_ && ties_ == 1; }
+    bool unique() const { return ties_.counting && ties_.found == 1; }
 
   private:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
@@ -869,9 +869,7 @@ template <bool Comparing> class ExpandingCore {
         bool lastKept = false; // the state of lastPrice is the last in next_
         // A step that gives up is taken again: the ties it counted are counted again then.
         const std::int64_t bestBefore = best_;
-        const std::uint64_t tiesBefore = ties_;
-        const bool countingBefore = countingTies_;
-        const bool resumeBefore = resumeTies_;
+        const TieCount tiesBefore = ties_;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
@@ -880,9 +878,9 @@ template <bool Comparing> class ExpandingCore {
                 if ((limits_.work != 0 && work_ + a + b > limits_.work) ||
                     bytesHeld() > limits_.memoryBudget) {
                     unfinished_ = true; // the states are those before the step
-                    countingTies_ = countingBefore;
-                    resumeTies_ = resumeBefore;
-                    ties_ = best_ == bestBefore ? tiesBefore : 0;
+                    ties_ = tiesBefore;
+                    if (best_ != bestBefore)
+                        ties_.found = 0;
                     setNeed();
                     return Outcome::OverBudget;
                 }
@@ -929,7 +927,7 @@ template <bool Comparing> class ExpandingCore {
                     newBest();
                     setNeed();
                 }
-                if (countingTies_ && (better || isChanged) && s.weight <= c_ && s.price == best_)
+                if (ties_.counting && (better || isChanged) && s.weight <= c_ && s.price == best_)
                     countTies(1 + s.shared);
             }
             lastPrice = s.price;
@@ -956,7 +954,7 @@ template <bool Comparing> class ExpandingCore {
         states_.swap(next_);
         std::swap(statesTouched_, nextTouched_);
         work_ += 2 * count;
-        if (countingTies_ && tiesTooMany())
+        if (ties_.counting && tiesTooMany())
             stopCountingTies();
         if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget ||
              tiesTooDear()) &&
@@ -972,10 +970,10 @@ template <bool Comparing> class ExpandingCore {
     // Past one, ties are no longer counted, and the bounds prune what only ties again, until a
     // better price (newBest).
     void countTies(std::uint64_t selections) {
-        ties_ += selections;
-        if (ties_ > 1) {
-            countingTies_ = false;
-            resumeTies_ = true;
+        ties_.found += selections;
+        if (ties_.found > 1) {
+            ties_.counting = false;
+            ties_.resume = true;
             setNeed();
         }
     }
@@ -984,10 +982,10 @@ template <bool Comparing> class ExpandingCore {
     // the one before. The bounds that pruned what only tied that price cannot have pruned what
     // reaches a higher one, and dominance marked the states of the same price all along.
     void newBest() {
-        ties_ = 0;
-        if (resumeTies_) {
-            countingTies_ = true;
-            resumeTies_ = false;
+        ties_.found = 0;
+        if (ties_.resume) {
+            ties_.counting = true;
+            ties_.resume = false;
         }
     }
 
@@ -998,7 +996,7 @@ template <bool Comparing> class ExpandingCore {
         constexpr std::size_t every = 16;
         if (states_.size() < limits_.tieSampleStates)
             return false;
-        countingTies_ = false;
+        ties_.counting = false;
         setNeed();
         std::size_t sampled = 0;
         std::size_t tiesOnly = 0;
@@ -1006,15 +1004,15 @@ template <bool Comparing> class ExpandingCore {
             ++sampled;
             tiesOnly += !keep(states_[k]);
         }
-        countingTies_ = true;
+        ties_.counting = true;
         setNeed();
         return 2 * tiesOnly > sampled;
     }
 
     // Stops counting ties for good: the states that only tie the best price leave.
     void stopCountingTies() {
-        countingTies_ = false;
-        resumeTies_ = false;
+        ties_.counting = false;
+        ties_.resume = false;
         setNeed();
         std::erase_if(states_, [&](const State& s) { return !keep(s); });
     }
@@ -1023,13 +1021,13 @@ template <bool Comparing> class ExpandingCore {
     // a new selection of the best price while ties are counted, it counts.
     void share(State& kept, const State& dropped, bool isNew) {
         kept.shared = 1;
-        if (countingTies_ && isNew && dropped.weight <= c_ && dropped.price == best_)
+        if (ties_.counting && isNew && dropped.weight <= c_ && dropped.price == best_)
             countTies(1 + dropped.shared);
     }
 
     // The lowest price a selection must reach to matter: above the best price, or, while ties
     // are counted, the best price itself.
-    Wide aim() const { return Wide(best_) + (countingTies_ ? 0 : 1); }
+    Wide aim() const { return Wide(best_) + (ties_.counting ? 0 : 1); }
 
     // Whether a run that looks for the highest price walks the change records of tied states
     // more than it merges states (past a start): where ties are that many, proving the price
@@ -1115,11 +1113,15 @@ template <bool Comparing> class ExpandingCore {
     std::vector<std::uint32_t> ranks_;
     std::int64_t best_ = 0;
     std::uint32_t bestChange_ = none;
-    // Whether the selections of the best price are counted (ExpandingCoreLimits::countTies), and
-    // how many were found (countTies).
-    bool countingTies_ = false;
-    std::uint64_t ties_ = 0;
-    bool resumeTies_ = false; // counting stopped at two selections of the best price
+    // Whether the selections of the best price are counted (ExpandingCoreLimits::countTies), how
+    // many were found (countTies), and whether a better price counts them again (newBest). One
+    // value, which a step that gives up puts back as it was.
+    struct TieCount {
+        bool counting = false;
+        std::uint64_t found = 0;
+        bool resume = false; // counting stopped at two selections of the best price
+    };
+    TieCount ties_;
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
     // price a rounded bound must reach (setNeed).
     std::int64_t mu_ = 0;
