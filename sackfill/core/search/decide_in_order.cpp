@@ -198,7 +198,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
     // that in all. Then the questions go on after the items the comparisons decided, from the
     // selection they reached, for the work of one such run, and the next turn gets twice as
     // much: the comparisons take no more than a constant factor of the questions' work. A turn
-    // starts where a quick question gives up, before the question gets all the work. The
+    // starts where a quick question gives up, before the question gets the work left. The
     // questions go first, for the work of the core's proof (at least 2^22 merged states, some
     // 40 ms); where the proof took more, each question over the open items that a quick
     // question leaves is dear too, while a run of the comparisons mostly decides all of them:
@@ -282,7 +282,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
                 rest = m_countSplit->decide(i + 1, restRoom, std::int64_t(selection.size()) + 1,
                                             restNeeded, found, m_limits.tiedNodes, m_stop);
             // A quick question first; where it gives up and their turn has come, the
-            // comparisons may decide the item ahead, else the question gets all the work.
+            // comparisons may decide the item ahead, else the question gets the work left.
             if (!rest && m_limits.coreWork != 0 && !m_stop.load(std::memory_order_relaxed) &&
                 spent <= decisionWork) {
                 if (m_limits.questionWork != 0)

@@ -95,8 +95,8 @@ struct SearchLimits {
     // by default it is held only by its memory).
     std::uint64_t coreWork = ~std::uint64_t{0};
     // States the core may merge for a quick question about one item of the decision in order;
-    // where it gives up, the comparisons may take their turn, and then the question gets all
-    // the work (0: no quick questions, tests).
+    // where it gives up, the comparisons may take their turn, and then the question gets the
+    // work the decision has left (0: no quick questions, tests).
     std::uint64_t questionWork = std::uint64_t{1} << 16;
     // Comparing the selections of the highest price with the one in hand decides the items in
     // order too, and takes turns with the questions: those merge comparisonsAfter states
