@@ -142,6 +142,11 @@ TEST(HighestPrice, GivesUpWhenStoppedOrTooLarge) {
     const std::atomic<bool> stopped{true};
     EXPECT_FALSE(highestPrice(items, total / 2, stopped).has_value());
     EXPECT_FALSE(highestPrice(items, total / 2, never, 4).has_value());
+    // Past the states it may merge in all, with room for as many at once as it likes.
+    constexpr std::size_t manyStates = std::size_t{1} << 18;
+    EXPECT_FALSE(highestPrice(items, total / 2, never, manyStates, 10).has_value());
+    EXPECT_EQ(highestPrice(items, total / 2, never, manyStates, std::uint64_t{1} << 30),
+              highestPrice(items, total / 2, never));
     EXPECT_TRUE(highestPrice(items, total / 2, never).has_value());
 }
 

@@ -73,14 +73,14 @@ BranchAndBound::BranchAndBound(const std::vector<TItem>& items, double capacity,
     if (exactInWholeNumbers(items)) {
         m_whole = wholeNumbers(items);
         const std::int64_t room = wholeRoom(items, capacity);
-        // Most problems take the state search few states. Where prices and weights are tied,
-        // it takes many, and a selection that meets the bound on the number of items proves
-        // the highest price at once. Where they are nearly tied, that bound is close to the
+        // Most problems take the state search few states and little work. Where prices and weights
+        // are tied, it takes many, and a selection that meets the bound on the number of items
+        // proves the highest price at once. Where they are nearly tied, that bound is close to the
         // highest price and fixes most items, leaving the state search few to search. Otherwise
         // the expanding core proves it and hands over a selection that reaches it; where the
         // core gives up (its memory), the state search gets all its states.
         const std::size_t fewStates = std::min(limits.quickStates, limits.provingStates);
-        auto optimum = highestPrice(m_whole, room, stopRequested, fewStates);
+        auto optimum = highestPrice(m_whole, room, stopRequested, fewStates, limits.quickWork);
         if (!optimum && limits.tiedNodes != 0) {
             m_countSplit.emplace(m_whole, room, m_stop);
             if (stopRequested.load(std::memory_order_relaxed)) {
@@ -323,7 +323,8 @@ std::optional<std::int64_t> BranchAndBound::highestPriceBelowTheCountBound(std::
             lastBest.reset();
             lastChosen.clear();
             if (left >= 0 && coreWork == 0) {
-                const auto best = highestPrice(open, left, m_stop, m_limits.quickStates);
+                const auto best =
+                    highestPrice(open, left, m_stop, m_limits.quickStates, m_limits.quickWork);
                 if (!best)
                     return std::nullopt; // the core goes on from this step
                 lastBest = price + *best;

@@ -67,6 +67,11 @@ struct SearchLimits {
     std::size_t quickStates = std::size_t{1} << 14;
     std::size_t provingStates = std::size_t{1} << 18;
     std::size_t decidingStates = std::size_t{1} << 18;
+    // The partial selections that the quick attempts (holding quickStates: at first, and over
+    // the items that the bound that counts items leaves open) may merge in all before they
+    // give up: where the states stay many for long, that bound and the expanding core prove
+    // the price sooner (some 30 ms).
+    std::uint64_t quickWork = std::uint64_t{1} << 23;
     // Nodes of each search over the items tied at the bound that counts items (0: that bound
     // is not used).
     std::uint64_t tiedNodes = 1'000'000;

@@ -88,10 +88,12 @@ bool higherRatio(const IntegerItem& a, const IntegerItem& b) {
 // that every state that cannot reach the target is dropped at once, and it ends at the first
 // selection that reaches it. The result is then target - 1 when none does, and at least target
 // when one does; witness, when given, then receives the places in order of the items of such a
-// selection, or stays empty when the window grew too wide to tell.
+// selection, or stays empty when the window grew too wide to tell. It gives up past stateLimit
+// states at once, or past workLimit states merged in all (0: no limit).
 std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std::int64_t capacity,
                                         const std::atomic<bool>& stopRequested,
-                                        std::size_t stateLimit, std::optional<std::int64_t> target,
+                                        std::size_t stateLimit, std::uint64_t workLimit,
+                                        std::optional<std::int64_t> target,
                                         std::vector<std::size_t>* witness = nullptr) {
     if (witness)
         witness->clear();
@@ -137,7 +139,7 @@ std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std:
     const IntegerItem& breaking = order[breakItem];
     Wide upper = price + Wide{capacity - weight} * breaking.Price / breaking.Weight;
     bool countedItems = false;
-    std::size_t work = 0;
+    std::uint64_t work = 0; // the states merged
 
     // The window holds the items first .. last - 1; those before it are taken, those from last
     // on are left.
@@ -221,6 +223,8 @@ std::optional<std::int64_t> stateSearch(std::span<const IntegerItem> order, std:
         // for a target works it out sooner: there the bound is what ends the searches whose
         // answer is no, which deciding in order asks about one item after another.
         work += states.size();
+        if (workLimit != 0 && work > workLimit)
+            return std::nullopt;
         if (!countedItems && work > (target ? 2 : 64) * m) {
             upper = std::min(upper, wideCardinalityBound(order, capacity, stopRequested));
             countedItems = true;
@@ -243,8 +247,8 @@ std::vector<IntegerItem> candidates(std::span<const IntegerItem> items, std::int
 
 std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
-                                         std::size_t stateLimit) {
-    return stateSearch(candidates(items, capacity), capacity, stopRequested, stateLimit,
+                                         std::size_t stateLimit, std::uint64_t workLimit) {
+    return stateSearch(candidates(items, capacity), capacity, stopRequested, stateLimit, workLimit,
                        std::nullopt);
 }
 
@@ -276,7 +280,7 @@ std::optional<bool> SuffixSearch::reaches(std::size_t from, std::int64_t capacit
             m_orderIndex.push_back(i);
         }
     }
-    const auto best = stateSearch(m_order, capacity, stopRequested, stateLimit, target, witness);
+    const auto best = stateSearch(m_order, capacity, stopRequested, stateLimit, 0, target, witness);
     if (!best)
         return std::nullopt;
     if (witness) {

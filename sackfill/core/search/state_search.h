@@ -20,11 +20,13 @@ namespace search {
 
 // The highest total price of a selection whose total weight is at most capacity; 0 when no
 // selection has a positive price. Weights must be positive, and the totals of the weights and
-// of the positive prices below 2^62. Returns nothing once stopRequested is set, or when the
-// search would hold more than stateLimit partial selections at a time.
+// of the positive prices below 2^62. Returns nothing once stopRequested is set, when the search
+// would hold more than stateLimit partial selections at a time, or once it has merged more
+// than workLimit in all (0: no limit).
 std::optional<std::int64_t> highestPrice(std::span<const IntegerItem> items, std::int64_t capacity,
                                          const std::atomic<bool>& stopRequested,
-                                         std::size_t stateLimit = std::size_t{1} << 18);
+                                         std::size_t stateLimit = std::size_t{1} << 18,
+                                         std::uint64_t workLimit = 0);
 
 // Whether the items from an index on can make up a target price within a capacity, for many
 // queries on the same items (the items are sorted by price per weight once, not for every
