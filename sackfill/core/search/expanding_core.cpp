@@ -586,19 +586,22 @@ template <bool Comparing> class ExpandingCore {
     // w + lambda, and where no item outside the core after the break has a higher price per such
     // weight than one before it, that change times the best (or, when weight must go, the worst)
     // of those ratios bounds the gain.
-    bool keepCounted(const State& s, Wide gain) const {
-        const Wide slack = Wide(c_ - s.weight) + Wide(lambda_) * (count_ - s.count);
+    // The bound is on only where the weights, lambda n and the prices each stay below 2^62 in
+    // all (useCardinality): gain and slack fit in 64 bits, and each product is one multiply.
+    bool keepCounted(const State& s, Wide wideGain) const {
+        const auto gain = static_cast<std::int64_t>(wideGain);
+        const std::int64_t slack = (c_ - s.weight) + lambda_ * (count_ - s.count);
         const auto n = static_cast<std::ptrdiff_t>(w_.size());
         if (slack >= 0) {
             if (addNext_ >= n)
                 return gain >= 0;
             const std::size_t r = bestAdd_[std::size_t(addNext_)];
-            return gain * (w_[r] + lambda_) + slack * p_[r] >= 0;
+            return Wide(gain) * (w_[r] + lambda_) + Wide(slack) * p_[r] >= 0;
         }
         if (removeNext_ < 0)
             return false;
         const std::size_t r = worstRemove_[std::size_t(removeNext_)];
-        return gain * (w_[r] + lambda_) + slack * p_[r] >= 0;
+        return Wide(gain) * (w_[r] + lambda_) + Wide(slack) * p_[r] >= 0;
     }
 
     // Whether item i has a higher price per weight + lambda than item j.
@@ -721,7 +724,8 @@ template <bool Comparing> class ExpandingCore {
             totalPrice += p_[j];
         }
         const Wide limit = Wide(1) << 62;
-        if (lambda_ == 0 || totalWeight + Wide(lambda_) * Wide(n) >= limit || totalPrice >= limit)
+        if (lambda_ == 0 || totalWeight >= limit ||
+            totalWeight + Wide(lambda_) * Wide(n) >= limit || totalPrice >= limit)
             return;
         bestAdd_.assign(n, n - 1);
         for (std::size_t j = n - 1; j-- > 0;)
