@@ -32,17 +32,17 @@
 //    every prefix of a combination must fit. Past its state limit, or for a number that is not
 //    finite, the plain enumeration (enumerate.h).
 // 3. Otherwise the item-order branch and bound (branch_and_bound.h). Before it searches, the
-//    highest price of a whole-number problem is proven: by the state search where a few states
-//    suffice (state_search.h); else by the bound that splits the selections by their number of
-//    items (count_split.h, on the bound of lagrangian.h) where a selection meets it, which is how
-//    the classes where price and weight are tied get it, subset sums by filling the room exactly
-//    (exact_fill.h), or where prices and weights are nearly tied, by the state search over the
-//    items that the bound leaves open at prices just below it; else by the expanding core
-//    (expanding_core.h), the general method, which hands over a selection reaching it (where
-//    its proof takes long, it tries the items that bound leaves open first, within a budget).
-//    Where the core gives up (its memory), the state search with all its states, and for the others
-//    the ratio-order branch and bound when it finishes within its budget (ratio_order.h). A
-//    reduction then fixes the items that a bound decides.
+//    highest price of a whole-number problem is proven: by the state search where a few states and
+//    a little work suffice (state_search.h); else by the bound that splits the selections by their
+//    number of items (count_split.h, on the bound of lagrangian.h) where a selection meets it,
+//    which is how the classes where price and weight are tied get it, subset sums by filling the
+//    room exactly (exact_fill.h), or where prices and weights are nearly tied, by the state search
+//    over the items that the bound leaves open at prices just below it; else by the expanding core
+//    (expanding_core.h), the general method, which hands over a selection reaching it (where its
+//    proof takes long, it tries the items that bound leaves open first, within a budget). Where the
+//    core gives up (its memory), the state search with all its states, and for the others the
+//    ratio-order branch and bound when it finishes within its budget (ratio_order.h). A reduction
+//    then fixes the items that a bound decides.
 // 4. The branch and bound has a node budget only where a fallback applies. Past it, where a
 //    quick proof did without the bound that counts items and the decision in order below takes
 //    more than a little work, that bound fixes more items and the branch and bound takes a few
