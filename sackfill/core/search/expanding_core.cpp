@@ -585,9 +585,9 @@ template <bool Comparing> class ExpandingCore {
     // lambda (|A| - |R|) <= lambda (count_ - count); their sum bounds the change of the weights
     // w + lambda, and where no item outside the core after the break has a higher price per such
     // weight than one before it, that change times the best (or, when weight must go, the worst)
-    // of those ratios bounds the gain.
-    // The bound is on only where the weights, lambda n and the prices each stay below 2^62 in
-    // all (useCardinality): gain and slack fit in 64 bits, and each product is one multiply.
+    // of those ratios bounds the gain. The bound is on only where the weights, lambda n and the
+    // prices each stay below 2^62 in all (useCardinality): gain and slack fit in 64 bits, and
+    // each product is one multiply.
     bool keepCounted(const State& s, Wide wideGain) const {
         const auto gain = static_cast<std::int64_t>(wideGain);
         const std::int64_t slack = (c_ - s.weight) + lambda_ * (count_ - s.count);

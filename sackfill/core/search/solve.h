@@ -107,9 +107,9 @@ struct SearchLimits {
     // order too, and takes turns with the questions: those merge comparisonsAfter states
     // first, then each run of the core comparing gets comparisonWork (four times as much in
     // all), then the questions as much again, and the next turn twice as much; a turn starts
-    // where a quick question gives up. comparisonsAfter defaults to what the core
-    // merged to prove the highest price, at least 2^22 (also without that proof), or to 0 where
-    // that proof merged more than 2^22; comparisonWork to four times as much, at least 2^24.
+    // where a quick question gives up. comparisonsAfter defaults to what the core merged to
+    // prove the highest price, at least 2^22 (also without that proof), or to 0 where that proof
+    // merged more than 2^22; comparisonWork to four times as much, at least 2^24.
     // comparisonWork 0: no comparisons (tests, as they set the first comparisons at once and
     // small).
     std::optional<std::uint64_t> comparisonsAfter;
