@@ -375,6 +375,62 @@ TEST_P(ExpandingCoreFamily, TellsWhereOneSelectionAloneReachesTheHighestPrice) {
     EXPECT_GT(claimed, 0) << alone;
 }
 
+// Listing the selections of the highest price, against every selection of small problems (many
+// ties where the numbers are small): where the search lists them, they are exactly those that
+// reach it, and it lists them where they are at most as many as it may list, unless a price of
+// 0 makes more. With two or sixty-four at most; with the records cleaned up after every step, the
+// bound that counts items and the pairing from the start; and resumed after every step.
+TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
+    std::mt19937 random(47);
+    int few = 0;
+    int listed = 0;
+    for (int round = 0; round < 120; ++round) {
+        ExpandingCoreLimits limits;
+        limits.countTies = true;
+        limits.listTies = round % 4 < 2 ? 2 : 64;
+        if (round % 2) {
+            limits.firstCleanUp = 1;
+            limits.cardinalityStates = 0;
+            limits.pairingStates = 0;
+        }
+        const Problem problem = smallProblem(GetParam().draw, round, 7, random);
+        const auto [highest, optimal] = highestOf(fittingSelections(problem));
+        const std::size_t size = problem.items.size();
+        std::vector<std::vector<char>> all;
+        for (const unsigned set : optimal)
+            all.push_back(flagsOf(set, size));
+        std::sort(all.begin(), all.end());
+        const bool zeroFits = std::any_of(
+            problem.items.begin(), problem.items.end(), [&](const search::IntegerItem& item) {
+                return item.Price == 0 && item.Weight <= problem.capacity;
+            });
+        const auto check = [&](ExpandingCoreResult result) {
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_EQ(result.price, highest) << "round " << round;
+            std::sort(result.selections.begin(), result.selections.end());
+            if (!result.selections.empty()) {
+                ASSERT_EQ(result.selections, all) << "round " << round;
+            }
+            if (all.size() <= limits.listTies && !zeroFits) {
+                ++few;
+                listed += !result.selections.empty();
+            }
+        };
+        check(expandingCore(problem.items, problem.capacity, never, limits));
+        search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
+        for (std::uint64_t work = 1;; ++work) {
+            const auto result = resumed.run(work);
+            if (result.outcome != Outcome::OverBudget) {
+                check(result);
+                break;
+            }
+        }
+    }
+    // Not listed: where every item fits (no search), or where states of the same price that
+    // dominance dropped count as ties past the limit although their completions do not fit.
+    EXPECT_GT(2 * listed, few);
+}
+
 // A memory budget or a count of states too small for the states, and a stop before the start:
 // the search gives up with a selection that fits, reaches the price it reports and does not beat
 // the highest.

@@ -150,12 +150,18 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     // It counts ties too: where one selection alone reaches the highest price, it is the first
     // in item order, and deciding in order has nothing to look for.
     ExpandingCoreLimits plainLimits;
+    // Where few selections reach the highest price, it lists them: the first of them in item
+    // order is the result's.
     plainLimits.countTies = true;
+    plainLimits.listTies = m_limits.listedSelections;
     ResumableCore plain(identical ? identical->pieces : m_whole, room, m_stop, plainLimits);
     const auto plainProof = [&](std::uint64_t work) {
         ExpandingCoreResult result = plain.run(work);
-        if (identical)
+        if (identical) {
             result.chosen = firstOfEachGroup(*identical, result.chosen, m_n);
+            for (std::vector<char>& selection : result.selections)
+                selection = firstOfEachGroup(*identical, selection, m_n);
+        }
         return result;
     };
     // Where the bound that counts items fixes items, the core over the items it leaves open may
@@ -208,6 +214,24 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     if (core.outcome != ExpandingCoreResult::Outcome::Proven) {
         keepAsStart(core);
         return false;
+    }
+    if (!first && !core.selections.empty()) {
+        // Each must fit and reach the price; where one does not (a bug), the decision in order
+        // looks for the first selection instead.
+        ExpandingCoreResult listed;
+        listed.price = core.price;
+        std::vector<char> firstOfAll;
+        bool all = true;
+        for (std::vector<char>& selection : core.selections) {
+            listed.chosen = std::move(selection);
+            all = all && fitsAndReaches(listed, room);
+            if (listed.chosen > firstOfAll)
+                firstOfAll = std::move(listed.chosen);
+        }
+        if (all) {
+            core.chosen = std::move(firstOfAll);
+            first = true;
+        }
     }
     m_proofWork = work;
     m_proofStates = core.peakStates;

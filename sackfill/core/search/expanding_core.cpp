@@ -170,7 +170,8 @@ template <bool Comparing> class ExpandingCore {
                   TargetUse use)
         : w_(std::move(weights)), p_(std::move(prices)), c_(capacity), stop_(stop), limits_(limits),
           target_(target), firstReaching_(target && use == TargetUse::FirstReaching),
-          cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)), rank_(0) {}
+          cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)), stepOf_(w_.size(), 0),
+          rank_(0) {}
 
     // Compares every selection that reaches the target (the highest price) with reference, a
     // selection that reaches it, one flag per item in the core's order; positions: each item's
@@ -226,7 +227,10 @@ template <bool Comparing> class ExpandingCore {
         if (target_)
             best_ = firstReaching_ ? *target_ - 1 : std::max(best_, *target_ - 1);
         ties_.counting = limits_.countTies && !target_;
+        listing_ = ties_.counting && limits_.listTies > 1;
         ties_.found = ties_.counting && breakPrice == best_ ? 1 : 0;
+        if (listing_ && ties_.found == 1)
+            reached_.push_back({0, weight}); // the selection before the break item
         pairedAt_ = limits_.pairingStates;
         placeBreak(b, weight, breakPrice);
         setNeed();
@@ -249,6 +253,29 @@ template <bool Comparing> class ExpandingCore {
 
     // Whether the search, counting ties, found one selection of the best price and no other.
     bool unique() const { return ties_.counting && ties_.found == 1; }
+
+    // Where the search, counting ties, proved the highest price and no more than
+    // ExpandingCoreLimits::listTies selections reach it: those selections, one flag per item in
+    // the order by price per weight; else none. Each is that of a state that reached the price
+    // or, where dominance dropped a state for one of the same price, that of the dropped one
+    // with the same later changes, where that still fits: dominance drops no other selection
+    // of that price, and the bounds none (ties are counted).
+    std::vector<std::vector<char>> listed() {
+        std::vector<std::vector<char>> selections;
+        if (!listing_ || !ties_.counting || ties_.found > limits_.listTies)
+            return selections;
+        std::sort(alternatives_.begin(), alternatives_.end(),
+                  [](const Alternative& x, const Alternative& y) { return x.kept < y.kept; });
+        std::vector<std::uint32_t> above;
+        for (const Reached& r : reached_)
+            if (!list(r.change, none, none, r.weight, above, selections))
+                return {};
+        // A state that reached the price and was dropped later for one of the same price is
+        // listed twice.
+        std::sort(selections.begin(), selections.end());
+        selections.erase(std::unique(selections.begin(), selections.end()), selections.end());
+        return selections;
+    }
 
   private:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
@@ -815,7 +842,7 @@ template <bool Comparing> class ExpandingCore {
     // most states it has held since it was allocated.
     std::size_t bytesHeld() const {
         return (statesTouched_ + std::max(nextTouched_, next_.size())) * sizeof(State) +
-               changes_.bytes() +
+               changes_.bytes() + alternatives_.capacity() * sizeof(Alternative) +
                marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
     }
 
@@ -824,7 +851,8 @@ template <bool Comparing> class ExpandingCore {
     Outcome step(std::ptrdiff_t position, bool add) {
         setNeed(); // the core has grown
         if ((changes_.size() >= cleanUpAt_ ||
-             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2) &&
+             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2 ||
+             alternatives_.size() > 2 * listedAtCleanUp_ + (std::size_t{1} << 16)) &&
             !cleanUp())
             return Outcome::Stopped;
         // The merged list holds at most twice the states, and every new state may need a change.
@@ -874,6 +902,9 @@ template <bool Comparing> class ExpandingCore {
         // A step that gives up is taken again: the ties it counted are counted again then.
         const std::int64_t bestBefore = best_;
         const TieCount tiesBefore = ties_;
+        const std::size_t alternativesBefore = alternatives_.size();
+        const std::size_t reachedBefore = reached_.size();
+        stepOf_[k] = steps_++;
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
@@ -885,6 +916,8 @@ template <bool Comparing> class ExpandingCore {
                     ties_ = tiesBefore;
                     if (best_ != bestBefore)
                         ties_.found = 0;
+                    alternatives_.resize(std::min(alternatives_.size(), alternativesBefore));
+                    reached_.resize(best_ != bestBefore ? 0 : reachedBefore);
                     setNeed();
                     return Outcome::OverBudget;
                 }
@@ -907,6 +940,7 @@ template <bool Comparing> class ExpandingCore {
                 isChanged = true;
             }
             bool better;
+            bool reachesBest = false;
             if constexpr (Comparing) {
                 // Every state of a lower price than a lighter one never reaches the highest
                 // price, and one of the same price needs a higher rank than the lighter ones
@@ -922,7 +956,7 @@ template <bool Comparing> class ExpandingCore {
                     // completions are this one's too (marked also while ties are not counted,
                     // for a better price that counts them again).
                     if (s.price == lastPrice && lastKept)
-                        share(next_.back(), s, isChanged);
+                        share(next_.back(), s, isChanged ? std::uint32_t(k) : none);
                     continue;
                 }
                 better = s.weight <= c_ && s.price > best_;
@@ -931,15 +965,19 @@ template <bool Comparing> class ExpandingCore {
                     newBest();
                     setNeed();
                 }
-                if (ties_.counting && (better || isChanged) && s.weight <= c_ && s.price == best_)
+                reachesBest =
+                    ties_.counting && (better || isChanged) && s.weight <= c_ && s.price == best_;
+                if (reachesBest)
                     countTies(1 + s.shared);
             }
             lastPrice = s.price;
             const bool survives = keep(s);
             lastKept = survives;
-            if (isChanged && (better || survives)) {
+            if (isChanged && (better || survives || (listing_ && reachesBest))) {
                 s.change = changes_.add(static_cast<std::uint32_t>(k), s.change);
             }
+            if (listing_ && reachesBest)
+                reached_.push_back({s.change, s.weight});
             if (better) {
                 if constexpr (Comparing) {
                     record(s, s.change);
@@ -971,11 +1009,15 @@ template <bool Comparing> class ExpandingCore {
     // as the bounds keep what reaches the best price, and no item it changes stays out of the
     // core), or a state that dominance dropped for one of the same price, which is marked
     // shared, leads to it; a state marked shared that reaches the best price counts twice.
-    // Past one, ties are no longer counted, and the bounds prune what only ties again, until a
-    // better price (newBest).
+    // Past one (or, while they are listed, past those that may be), ties are no longer
+    // counted, and the bounds prune what only ties again, until a better price (newBest).
     void countTies(std::uint64_t selections) {
         ties_.found += selections;
-        if (ties_.found > 1) {
+        pauseCounting();
+    }
+
+    void pauseCounting() {
+        if (ties_.counting && ties_.found > (listing_ ? limits_.listTies : 1)) {
             ties_.counting = false;
             ties_.resume = true;
             setNeed();
@@ -987,6 +1029,7 @@ template <bool Comparing> class ExpandingCore {
     // reaches a higher one, and dominance marked the states of the same price all along.
     void newBest() {
         ties_.found = 0;
+        reached_.clear();
         if (ties_.resume) {
             ties_.counting = true;
             ties_.resume = false;
@@ -1017,16 +1060,75 @@ template <bool Comparing> class ExpandingCore {
     void stopCountingTies() {
         ties_.counting = false;
         ties_.resume = false;
+        stopListing();
         setNeed();
         std::erase_if(states_, [&](const State& s) { return !keep(s); });
     }
 
-    // Marks kept shared, as dominance dropped the state dropped of the same price; where that is
-    // a new selection of the best price while ties are counted, it counts.
-    void share(State& kept, const State& dropped, bool isNew) {
+    // Marks kept shared, as dominance dropped the state dropped of the same price (with the item
+    // extra changed too, none: no item, at this step), and lists it for it; where that is a new
+    // selection of the best price while ties are counted, it counts.
+    void share(State& kept, const State& dropped, std::uint32_t extra) {
         kept.shared = 1;
-        if (ties_.counting && isNew && dropped.weight <= c_ && dropped.price == best_)
+        if (listing_) {
+            alternatives_.push_back(
+                {kept.change, steps_ - 1, dropped.change, extra, dropped.weight - kept.weight});
+            if (alternatives_.size() * sizeof(Alternative) > limits_.memoryBudget / 8)
+                stopListing();
+        }
+        if (ties_.counting && extra != none && dropped.weight <= c_ && dropped.price == best_)
             countTies(1 + dropped.shared);
+    }
+
+    // Lists no more selections, for good: ties are counted to two again.
+    void stopListing() {
+        listing_ = false;
+        alternatives_ = {};
+        reached_ = {};
+        pauseCounting();
+    }
+
+    // Appends to selections those that the state of record top (with item extra changed too,
+    // none: no item) stands for until step `until` (none: all along), with the items of above
+    // changed too, weighing weight: its own, and those of the states dropped for it or for the
+    // earlier states of its records, each with the changes made since. Returns false past
+    // ExpandingCoreLimits::listTies selections.
+    bool list(std::uint32_t top, std::uint32_t extra, std::uint32_t until, std::int64_t weight,
+              std::vector<std::uint32_t>& above, std::vector<std::vector<char>>& selections) {
+        // A dropped state weighs no less than the one kept for it.
+        if (weight > c_)
+            return true;
+        if (selections.size() >= limits_.listTies)
+            return false;
+        const std::size_t aboveBefore = above.size();
+        if (extra != none)
+            above.push_back(extra);
+        std::vector<char> taken(w_.size(), 0);
+        std::fill(taken.begin(), taken.begin() + std::ptrdiff_t(break_), 1);
+        for (const std::uint32_t item : above)
+            taken[item] ^= 1;
+        for (std::uint32_t u = top; u != 0; u = changes_.before(u))
+            taken[changes_.item(u)] ^= 1;
+        selections.push_back(std::move(taken));
+        // The state that holds record u until step next (or the state with the records above).
+        std::uint32_t next = until;
+        for (std::uint32_t u = top;; u = changes_.before(u)) {
+            auto it = std::lower_bound(
+                alternatives_.begin(), alternatives_.end(), u,
+                [](const Alternative& a, std::uint32_t record) { return a.kept < record; });
+            for (; it != alternatives_.end() && it->kept == u; ++it) {
+                const Alternative a = *it; // the list may not move, but copy before recursing
+                if (a.step < next &&
+                    !list(a.change, a.extra, a.step, weight + a.heavier, above, selections))
+                    return false;
+            }
+            if (u == 0)
+                break;
+            next = stepOf_[changes_.item(u)];
+            above.push_back(changes_.item(u));
+        }
+        above.resize(aboveBefore);
+        return true;
     }
 
     // The lowest price a selection must reach to matter: above the best price, or, while ties
@@ -1061,6 +1163,18 @@ template <bool Comparing> class ExpandingCore {
         }
         if (bestChange_ != none)
             mark(bestChange_);
+        for (const Reached& r : reached_)
+            mark(r.change);
+        // A listed state dropped for a state whose records are kept keeps its records too, and
+        // so do the states dropped before it for those: the list holds them in the order of their
+        // steps, and the later ones go first. The others leave (none).
+        for (std::size_t i = alternatives_.size(); i-- > 0;) {
+            Alternative& a = alternatives_[i];
+            if (a.kept == 0 || marked(a.kept))
+                mark(a.change);
+            else
+                a.kept = none;
+        }
         ranks_.assign(words, 0);
         for (std::size_t w = 1; w < words; ++w)
             ranks_[w] = ranks_[w - 1] + bitCount(marks_[w - 1]);
@@ -1084,12 +1198,20 @@ template <bool Comparing> class ExpandingCore {
                 break;
             states_[k].change = place(states_[k].change);
         }
+        for (Reached& r : reached_)
+            r.change = place(r.change);
+        std::erase_if(alternatives_, [](const Alternative& a) { return a.kept == none; });
+        for (Alternative& a : alternatives_) {
+            a.kept = place(a.kept);
+            a.change = place(a.change);
+        }
         if (!kept || stop_.load(std::memory_order_relaxed)) {
             stoppedInCleanUp_ = true;
             return false;
         }
         cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{4} * *kept);
         keptAtCleanUp_ = *kept;
+        listedAtCleanUp_ = alternatives_.size();
         return true;
     }
 
@@ -1126,6 +1248,25 @@ template <bool Comparing> class ExpandingCore {
         bool resume = false; // counting stopped at two selections of the best price
     };
     TieCount ties_;
+    // Listing the selections of the best price (listed): the states that reached it, as their
+    // records and weights, and the states that dominance dropped for one of the same price.
+    struct Reached {
+        std::uint32_t change;
+        std::int64_t weight;
+    };
+    struct Alternative {
+        std::uint32_t kept;   // the record of the state kept
+        std::uint32_t step;   // the step that dropped it
+        std::uint32_t change; // its record
+        std::uint32_t extra;  // the item that step changed in it too (none: no item)
+        std::int64_t heavier; // its weight less that of the state kept
+    };
+    bool listing_ = false;
+    std::vector<Reached> reached_;
+    std::vector<Alternative> alternatives_;
+    std::size_t listedAtCleanUp_ = 0;
+    std::uint32_t steps_ = 0;
+    std::vector<std::uint32_t> stepOf_; // by item: the step at which it joined the core
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
     // price a rounded bound must reach (setNeed).
     std::int64_t mu_ = 0;
@@ -1245,6 +1386,16 @@ bool fitsAtPriceZero(const std::vector<IntegerItem>& items, std::size_t from,
         [&](const IntegerItem& item) { return item.Price == 0 && item.Weight <= capacity; });
 }
 
+// Selections of the core's items (by price per weight), one flag per item of n given order.
+std::vector<std::vector<char>> inItemOrder(const std::vector<std::vector<char>>& selections,
+                                           const std::vector<std::size_t>& order, std::size_t n) {
+    std::vector<std::vector<char>> flags(selections.size(), std::vector<char>(n, 0));
+    for (std::size_t s = 0; s < selections.size(); ++s)
+        for (std::size_t k = 0; k < order.size(); ++k)
+            flags[s][order[k]] = selections[s][k];
+    return flags;
+}
+
 // After a stop, the core's memory (up to the budget) is given back on a thread of its own:
 // giving back a gigabyte takes longer than a stop may.
 template <typename Core> void release(std::unique_ptr<Core> core) {
@@ -1274,6 +1425,9 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
         result.work = core->work();
         result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core->unique() &&
                         !fitsAtPriceZero(items, from, capacity);
+        if (result.outcome == ExpandingCoreResult::Outcome::Proven &&
+            !fitsAtPriceZero(items, from, capacity))
+            result.selections = inItemOrder(core->listed(), order, items.size());
         if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
             release(std::move(core));
     };
@@ -1362,6 +1516,8 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
     result.work = core.work();
     result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core.unique() &&
                     !search_->pricesOfZero;
+    if (result.outcome == ExpandingCoreResult::Outcome::Proven && !search_->pricesOfZero)
+        result.selections = inItemOrder(core.listed(), search_->order, search_->n);
     for (std::size_t k = 0; k < search_->order.size(); ++k)
         result.chosen[search_->order[k]] = taken[k];
     if (result.outcome == ExpandingCoreResult::Outcome::Stopped)

@@ -69,6 +69,10 @@ struct ExpandingCoreLimits {
     // States held before a sample of them tells whether those kept only to tie the best price
     // are most of them, and ties stop being counted. Tests make it 0.
     std::size_t tieSampleStates = 4096;
+    // Counting ties, the most selections of the highest price that the search lists
+    // (ExpandingCoreResult::selections); ties are counted up to as many (0 or 1: to two, none
+    // listed).
+    std::size_t listTies = 0;
 };
 
 // What a target asks: whether a selection reaches it (the search ends at the first one found),
@@ -93,6 +97,9 @@ struct ExpandingCoreResult {
     // Counting ties (ExpandingCoreLimits::countTies), where the price is proven: chosen is the
     // only selection that reaches it.
     bool unique = false;
+    // Counting ties, where the price is proven and at most ExpandingCoreLimits::listTies
+    // selections reach it: all of them (chosen among them), one flag per item; else none.
+    std::vector<std::vector<char>> selections;
 };
 
 // Items need positive weights, the capacity 0 or more, and the total weight and the total of
