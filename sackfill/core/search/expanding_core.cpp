@@ -229,8 +229,16 @@ template <bool Comparing> class ExpandingCore {
         ties_.counting = limits_.countTies && !target_;
         listing_ = ties_.counting && limits_.listTies > 1;
         ties_.found = ties_.counting && breakPrice == best_ ? 1 : 0;
-        if (listing_ && ties_.found == 1)
-            reached_.push_back({0, weight}); // the selection before the break item
+        if (listing_) {
+            if (ties_.found == 1)
+                reached_.push_back({0, weight}); // the selection before the break item
+            prefixWeight_.assign(w_.size() + 1, 0);
+            prefixPrice_.assign(w_.size() + 1, 0);
+            for (std::size_t j = 0; j < w_.size(); ++j) {
+                prefixWeight_[j + 1] = prefixWeight_[j] + w_[j];
+                prefixPrice_[j + 1] = prefixPrice_[j] + p_[j];
+            }
+        }
         pairedAt_ = limits_.pairingStates;
         placeBreak(b, weight, breakPrice);
         setNeed();
@@ -554,6 +562,26 @@ template <bool Comparing> class ExpandingCore {
         };
         needAfter_ = rounded(addNext_);
         needBefore_ = rounded(removeNext_);
+        if (listing_)
+            setHeaviest();
+    }
+
+    // Listing: how much more than the state kept for it a dropped state may weigh and still be
+    // listed. A selection worth the best price or more weighs no less than the items by price per
+    // weight until their prices reach it (the last of them in part), so with more than the
+    // capacity less that added, it never fits.
+    void setHeaviest() {
+        const auto reaching = std::lower_bound(prefixPrice_.begin(), prefixPrice_.end(), best_);
+        if (best_ <= 0) {
+            heaviest_ = c_;
+        } else if (reaching == prefixPrice_.end()) {
+            heaviest_ = -1;
+        } else {
+            const auto j = std::size_t(reaching - prefixPrice_.begin()) - 1; // the one in part
+            const Wide part = Wide(best_ - prefixPrice_[j]) * w_[j];
+            const Wide lightest = prefixWeight_[j] + (part + p_[j] - 1) / p_[j];
+            heaviest_ = static_cast<std::int64_t>(std::max<Wide>(Wide(c_) - lightest, -1));
+        }
     }
 
     // Chooses mu and g: of mu = 0 and mu the break item's price per weight rounded down, the
@@ -1070,7 +1098,7 @@ template <bool Comparing> class ExpandingCore {
     // selection of the best price while ties are counted, it counts.
     void share(State& kept, const State& dropped, std::uint32_t extra) {
         kept.shared = 1;
-        if (listing_) {
+        if (listing_ && dropped.weight - kept.weight <= heaviest_) {
             alternatives_.push_back(
                 {kept.change, steps_ - 1, dropped.change, extra, dropped.weight - kept.weight});
             if (alternatives_.size() * sizeof(Alternative) > limits_.memoryBudget / 8)
@@ -1170,7 +1198,7 @@ template <bool Comparing> class ExpandingCore {
         // steps, and the later ones go first. The others leave (none).
         for (std::size_t i = alternatives_.size(); i-- > 0;) {
             Alternative& a = alternatives_[i];
-            if (a.kept == 0 || marked(a.kept))
+            if ((a.kept == 0 || marked(a.kept)) && a.heavier <= heaviest_)
                 mark(a.change);
             else
                 a.kept = none;
@@ -1267,6 +1295,8 @@ template <bool Comparing> class ExpandingCore {
     std::size_t listedAtCleanUp_ = 0;
     std::uint32_t steps_ = 0;
     std::vector<std::uint32_t> stepOf_; // by item: the step at which it joined the core
+    std::int64_t heaviest_ = 0;         // setHeaviest
+    std::vector<std::int64_t> prefixWeight_, prefixPrice_; // of the items before each
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
     // price a rounded bound must reach (setNeed).
     std::int64_t mu_ = 0;
