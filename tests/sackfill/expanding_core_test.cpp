@@ -393,6 +393,10 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
             limits.cardinalityStates = 0;
             limits.pairingStates = 0;
         }
+        // Where the list would take a share of the memory, it stops, and the search goes on.
+        const bool tight = round % 8 == 5;
+        if (tight)
+            limits.memoryBudget = 2048;
         const Problem problem = smallProblem(GetParam().draw, round, 7, random);
         const auto [highest, optimal] = highestOf(fittingSelections(problem));
         const std::size_t size = problem.items.size();
@@ -405,18 +409,22 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
                 return item.Price == 0 && item.Weight <= problem.capacity;
             });
         const auto check = [&](ExpandingCoreResult result) {
+            if (tight && result.outcome == Outcome::OverBudget)
+                return;
             ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
             ASSERT_EQ(result.price, highest) << "round " << round;
             std::sort(result.selections.begin(), result.selections.end());
             if (!result.selections.empty()) {
                 ASSERT_EQ(result.selections, all) << "round " << round;
             }
-            if (all.size() <= limits.listTies && !zeroFits) {
+            if (all.size() <= limits.listTies && !zeroFits && !tight) {
                 ++few;
                 listed += !result.selections.empty();
             }
         };
         check(expandingCore(problem.items, problem.capacity, never, limits));
+        if (tight)
+            continue; // out of memory, a run gives up again at every work
         search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
         for (std::uint64_t work = 1;; ++work) {
             const auto result = resumed.run(work);

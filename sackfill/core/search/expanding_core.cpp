@@ -874,6 +874,14 @@ template <bool Comparing> class ExpandingCore {
                marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
     }
 
+    // Whether the states and their records hold more memory than the budget; listing the
+    // selections of the best price stops first.
+    bool overBudget() {
+        if (listing_ && bytesHeld() > limits_.memoryBudget)
+            stopListing();
+        return bytesHeld() > limits_.memoryBudget;
+    }
+
     // Adds item k to every state (or removes it), keeps the states no other dominates and whose
     // bound beats the best price, and records a better fitting state.
     Outcome step(std::ptrdiff_t position, bool add) {
@@ -888,10 +896,13 @@ template <bool Comparing> class ExpandingCore {
         // first (again once they have grown by a quarter); the merge itself gives up at the
         // budget.
         const std::size_t count = states_.size();
-        const std::size_t mostHeld =
-            bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
-            count * sizeof(std::uint32_t);
-        if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5 &&
+        const auto mostHeld = [&] {
+            return bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
+                   count * sizeof(std::uint32_t);
+        };
+        if (listing_ && mostHeld() > limits_.memoryBudget)
+            stopListing(); // listing never takes the memory the states need
+        if (mostHeld() > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5 &&
             !cleanUp(true))
             return Outcome::Stopped;
         const auto k = std::size_t(position);
@@ -933,19 +944,20 @@ template <bool Comparing> class ExpandingCore {
         const std::size_t alternativesBefore = alternatives_.size();
         const std::size_t reachedBefore = reached_.size();
         stepOf_[k] = steps_++;
+        itemAt_.push_back(std::uint32_t(k));
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
                 if (stop_.load(std::memory_order_relaxed))
                     return Outcome::Stopped;
-                if ((limits_.work != 0 && work_ + a + b > limits_.work) ||
-                    bytesHeld() > limits_.memoryBudget) {
+                if ((limits_.work != 0 && work_ + a + b > limits_.work) || overBudget()) {
                     unfinished_ = true; // the states are those before the step
                     ties_ = tiesBefore;
                     if (best_ != bestBefore)
                         ties_.found = 0;
                     alternatives_.resize(std::min(alternatives_.size(), alternativesBefore));
-                    reached_.resize(best_ != bestBefore ? 0 : reachedBefore);
+                    reached_.resize(best_ != bestBefore ? 0
+                                                        : std::min(reached_.size(), reachedBefore));
                     setNeed();
                     return Outcome::OverBudget;
                 }
@@ -1026,8 +1038,7 @@ template <bool Comparing> class ExpandingCore {
         work_ += 2 * count;
         if (ties_.counting && tiesTooMany())
             stopCountingTies();
-        if (((limits_.work != 0 && work_ > limits_.work) || bytesHeld() > limits_.memoryBudget ||
-             tiesTooDear()) &&
+        if (((limits_.work != 0 && work_ > limits_.work) || overBudget() || tiesTooDear()) &&
             !states_.empty())
             return Outcome::OverBudget;
         return Outcome::Proven;
@@ -1098,11 +1109,15 @@ template <bool Comparing> class ExpandingCore {
     // selection of the best price while ties are counted, it counts.
     void share(State& kept, const State& dropped, std::uint32_t extra) {
         kept.shared = 1;
-        if (listing_ && dropped.weight - kept.weight <= heaviest_) {
-            alternatives_.push_back(
-                {kept.change, steps_ - 1, dropped.change, extra, dropped.weight - kept.weight});
-            if (alternatives_.size() * sizeof(Alternative) > limits_.memoryBudget / 8)
+        const std::int64_t heavier = dropped.weight - kept.weight;
+        if (listing_ && heavier <= heaviest_) {
+            if (heavier > std::numeric_limits<std::uint32_t>::max() ||
+                alternatives_.size() * sizeof(Alternative) > limits_.memoryBudget / 4) {
                 stopListing();
+            } else {
+                alternatives_.push_back({kept.change, dropped.change, steps_ - 1, extra != none,
+                                         static_cast<std::uint32_t>(heavier)});
+            }
         }
         if (ties_.counting && extra != none && dropped.weight <= c_ && dropped.price == best_)
             countTies(1 + dropped.shared);
@@ -1146,8 +1161,8 @@ template <bool Comparing> class ExpandingCore {
                 [](const Alternative& a, std::uint32_t record) { return a.kept < record; });
             for (; it != alternatives_.end() && it->kept == u; ++it) {
                 const Alternative a = *it; // the list may not move, but copy before recursing
-                if (a.step < next &&
-                    !list(a.change, a.extra, a.step, weight + a.heavier, above, selections))
+                if (a.step < next && !list(a.change, a.changed ? itemAt_[a.step] : none, a.step,
+                                           weight + a.heavier, above, selections))
                     return false;
             }
             if (u == 0)
@@ -1283,18 +1298,20 @@ template <bool Comparing> class ExpandingCore {
         std::int64_t weight;
     };
     struct Alternative {
-        std::uint32_t kept;   // the record of the state kept
-        std::uint32_t step;   // the step that dropped it
-        std::uint32_t change; // its record
-        std::uint32_t extra;  // the item that step changed in it too (none: no item)
-        std::int64_t heavier; // its weight less that of the state kept
+        std::uint32_t kept;        // the record of the state kept
+        std::uint32_t change;      // its record
+        std::uint32_t step : 31;   // the step that dropped it
+        std::uint32_t changed : 1; // whether it changed that step's item too
+        std::uint32_t heavier;     // its weight less that of the state kept
     };
+    static_assert(sizeof(Alternative) == 16);
     bool listing_ = false;
     std::vector<Reached> reached_;
     std::vector<Alternative> alternatives_;
     std::size_t listedAtCleanUp_ = 0;
     std::uint32_t steps_ = 0;
     std::vector<std::uint32_t> stepOf_; // by item: the step at which it joined the core
+    std::vector<std::uint32_t> itemAt_; // by step: the item that joined the core
     std::int64_t heaviest_ = 0;         // setHeaviest
     std::vector<std::int64_t> prefixWeight_, prefixPrice_; // of the items before each
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
