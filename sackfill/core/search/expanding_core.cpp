@@ -1104,9 +1104,9 @@ template <bool Comparing> class ExpandingCore {
         std::erase_if(states_, [&](const State& s) { return !keep(s); });
     }
 
-    // Marks kept shared, as dominance dropped the state dropped of the same price (with the item
-    // extra changed too, none: no item, at this step), and lists it for it; where that is a new
-    // selection of the best price while ties are counted, it counts.
+    // Marks kept shared, as dominance dropped the state `dropped` of the same price for it (with
+    // the item extra changed too at this step, none: no item), and lists that state; where it is
+    // a new selection of the best price while ties are counted, it counts.
     void share(State& kept, const State& dropped, std::uint32_t extra) {
         kept.shared = 1;
         const std::int64_t heavier = dropped.weight - kept.weight;

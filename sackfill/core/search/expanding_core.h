@@ -32,7 +32,10 @@
 // tied the lower price cannot have pruned what reaches the higher one, and dominance marks
 // the states of the same price all along), and where the states kept only to tie are most of
 // them it stops for good. Where it counted one, that selection is the only one of the highest
-// price.
+// price. While they are few, it lists them too: the states that reach the best price, and for
+// each state that dominance drops for one of the same price, the one kept, with the step; at the
+// end each selection of the highest price is that of a state that reached it, or that of a
+// dropped state with the changes made since to the one kept for it, where that still fits.
 
 #include "search/integer_item.h"
 

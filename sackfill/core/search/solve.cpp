@@ -58,8 +58,9 @@
 //    applies, the core's proof and the decision in order each stop at the work that takes
 //    about as long as the table, so the table bounds the time. Where a proof handed over a
 //    selection of the highest price, a few dives of the branch and bound and then the decision
-//    in order come first; where the core saw no other selection of that price, the decision
-//    takes that one as it is.
+//    in order come first; where the core saw no other selection of that price, or listed the
+//    few that reach it (then the first of them in item order), the decision takes that one as
+//    it is.
 // 5. A result that contradicts a proof is a bug: it is reported on standard error, and the
 //    plain branch and bound, which builds on no proof, runs again.
 // SolveWith with another method runs that one alone, or the enumeration where it does not apply.

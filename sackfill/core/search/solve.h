@@ -120,11 +120,11 @@ struct SearchLimits {
     // firstStates at once (0: as many as its memory holds) before the plain proof goes on
     // instead. Tests make both tiny.
     std::uint64_t firstAfter = std::uint64_t{1} << 24;
+    std::size_t firstStates = 0;
     // The most selections of the highest price that the core's proof lists where no more reach
     // it: the first of them in item order is the result, and the decision in order has nothing
     // to look for (0: none listed).
     std::size_t listedSelections = 1024;
-    std::size_t firstStates = 0;
     // States the core may merge for the decision in order before, where a quick proof did
     // without the bound that counts items, that bound is set up and the branch and bound runs
     // again (then the decision starts over). Tests make it 0.
