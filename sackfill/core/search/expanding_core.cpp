@@ -272,6 +272,24 @@ template <bool Comparing> class ExpandingCore {
         std::vector<std::vector<char>> selections;
         if (!listing_ || !ties_.counting || ties_.found > limits_.listTies)
             return selections;
+        // Only the states dropped for those that reached it, or for their earlier states, and so
+        // on, are listed: as in a clean-up, the later ones go first.
+        std::vector<char> marked(changes_.size(), 0);
+        const auto mark = [&](std::uint32_t u) {
+            for (; u != 0 && !marked[u]; u = changes_.before(u))
+                marked[u] = 1;
+        };
+        for (const Reached& r : reached_)
+            mark(r.change);
+        std::vector<Alternative> kept;
+        for (std::size_t i = alternatives_.size(); i-- > 0;) {
+            const Alternative& a = alternatives_[i];
+            if ((a.kept == 0 || marked[a.kept]) && a.heavier <= heaviest_) {
+                mark(a.change);
+                kept.push_back(a);
+            }
+        }
+        alternatives_ = std::move(kept);
         std::sort(alternatives_.begin(), alternatives_.end(),
                   [](const Alternative& x, const Alternative& y) { return x.kept < y.kept; });
         std::vector<std::uint32_t> above;
@@ -887,8 +905,7 @@ template <bool Comparing> class ExpandingCore {
     Outcome step(std::ptrdiff_t position, bool add) {
         setNeed(); // the core has grown
         if ((changes_.size() >= cleanUpAt_ ||
-             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2 ||
-             alternatives_.size() > 2 * listedAtCleanUp_ + (std::size_t{1} << 16)) &&
+             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2) &&
             !cleanUp())
             return Outcome::Stopped;
         // The merged list holds at most twice the states, and every new state may need a change.
