@@ -289,9 +289,9 @@ template <bool Comparing> class ExpandingCore {
                 kept.push_back(a);
             }
         }
-        alternatives_ = std::move(kept);
-        std::sort(alternatives_.begin(), alternatives_.end(),
+        std::sort(kept.begin(), kept.end(),
                   [](const Alternative& x, const Alternative& y) { return x.kept < y.kept; });
+        alternatives_.assign(kept.begin(), kept.end());
         std::vector<std::uint32_t> above;
         for (const Reached& r : reached_)
             if (!list(r.change, none, none, r.weight, above, selections))
@@ -888,7 +888,7 @@ template <bool Comparing> class ExpandingCore {
     // most states it has held since it was allocated.
     std::size_t bytesHeld() const {
         return (statesTouched_ + std::max(nextTouched_, next_.size())) * sizeof(State) +
-               changes_.bytes() + alternatives_.capacity() * sizeof(Alternative) +
+               changes_.bytes() + alternatives_.size() * sizeof(Alternative) +
                marks_.capacity() * (sizeof(std::uint64_t) + sizeof(std::uint32_t));
     }
 
@@ -1324,7 +1324,7 @@ template <bool Comparing> class ExpandingCore {
     static_assert(sizeof(Alternative) == 16);
     bool listing_ = false;
     std::vector<Reached> reached_;
-    std::vector<Alternative> alternatives_;
+    std::deque<Alternative> alternatives_; // growing it never copies them
     std::size_t listedAtCleanUp_ = 0;
     std::uint32_t steps_ = 0;
     std::vector<std::uint32_t> stepOf_; // by item: the step at which it joined the core
