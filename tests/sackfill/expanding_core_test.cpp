@@ -393,6 +393,9 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
             limits.cardinalityStates = 0;
             limits.pairingStates = 0;
         }
+        // Resumed, it lists only after a few states, from the start again (the search in one run
+        // lists from the start).
+        limits.listAfter = round % 3 == 2 ? 5 : 0;
         // Where the list would take a share of the memory, it stops, and the search goes on.
         const bool tight = round % 8 == 5;
         if (tight)
@@ -408,7 +411,7 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
             problem.items.begin(), problem.items.end(), [&](const search::IntegerItem& item) {
                 return item.Price == 0 && item.Weight <= problem.capacity;
             });
-        const auto check = [&](ExpandingCoreResult result) {
+        const auto check = [&](ExpandingCoreResult result, bool counted) {
             if (tight && result.outcome == Outcome::OverBudget)
                 return;
             ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
@@ -417,19 +420,19 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
             if (!result.selections.empty()) {
                 ASSERT_EQ(result.selections, all) << "round " << round;
             }
-            if (all.size() <= limits.listTies && !zeroFits && !tight) {
+            if (counted && all.size() <= limits.listTies && !zeroFits && !tight) {
                 ++few;
                 listed += !result.selections.empty();
             }
         };
-        check(expandingCore(problem.items, problem.capacity, never, limits));
+        check(expandingCore(problem.items, problem.capacity, never, limits), true);
         if (tight)
             continue; // out of memory, a run gives up again at every work
         search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
         for (std::uint64_t work = 1;; ++work) {
             const auto result = resumed.run(work);
             if (result.outcome != Outcome::OverBudget) {
-                check(result);
+                check(result, false);
                 break;
             }
         }

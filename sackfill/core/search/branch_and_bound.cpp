@@ -154,6 +154,7 @@ bool BranchAndBound::proveByCore(std::int64_t room) {
     // order is the result's.
     plainLimits.countTies = true;
     plainLimits.listTies = m_limits.listedSelections;
+    plainLimits.listAfter = m_limits.listedAfter;
     ResumableCore plain(identical ? identical->pieces : m_whole, room, m_stop, plainLimits);
     const auto plainProof = [&](std::uint64_t work) {
         ExpandingCoreResult result = plain.run(work);

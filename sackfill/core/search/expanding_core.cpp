@@ -262,6 +262,9 @@ template <bool Comparing> class ExpandingCore {
     // Whether the search, counting ties, found one selection of the best price and no other.
     bool unique() const { return ties_.counting && ties_.found == 1; }
 
+    // Whether the states and their records hold more memory than the budget.
+    bool overMemory() const { return bytesHeld() > limits_.memoryBudget; }
+
     // Where the search, counting ties, proved the highest price and no more than
     // ExpandingCoreLimits::listTies selections reach it: those selections, one flag per item in
     // the order by price per weight; else none. Each is that of a state that reached the price
@@ -1536,13 +1539,28 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
 }
 
 struct ResumableCore::Search {
-    std::vector<std::size_t> order; // the core's items (CoreItems::order)
+    CoreItems items;
     std::size_t n = 0;
     const std::atomic<bool>* stop = nullptr;
+    ExpandingCoreLimits limits;
     std::unique_ptr<ExpandingCore<false>> core;
     bool started = false;
     // An item of price 0 that fits, which the core leaves out: a selection with it added ties.
     bool pricesOfZero = false;
+    // Whether the core lists (ExpandingCoreLimits::listAfter), and the work of the one before.
+    bool listing = false;
+    std::uint64_t before = 0;
+
+    void start(bool withList) {
+        ExpandingCoreLimits startLimits = limits;
+        if (!withList)
+            startLimits.listTies = 0;
+        listing = withList;
+        started = false;
+        core = std::make_unique<ExpandingCore<false>>(items.weights, items.prices, items.room,
+                                                      *stop, startLimits, std::nullopt,
+                                                      TargetUse::FirstReaching);
+    }
 };
 
 ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
@@ -1550,12 +1568,11 @@ ResumableCore::ResumableCore(const std::vector<IntegerItem>& items, std::int64_t
     : search_(std::make_unique<Search>()) {
     search_->n = items.size();
     search_->stop = &stop;
+    search_->limits = limits;
     search_->pricesOfZero = fitsAtPriceZero(items, 0, capacity);
     if (auto prepared = coreItems(items, byDecreasingPricePerWeight(items), 0, capacity, false)) {
-        search_->order = std::move(prepared->order);
-        search_->core = std::make_unique<ExpandingCore<false>>(
-            std::move(prepared->weights), std::move(prepared->prices), prepared->room, stop, limits,
-            std::nullopt, TargetUse::FirstReaching);
+        search_->items = std::move(*prepared);
+        search_->start(limits.listTies > 1 && limits.listAfter == 0);
     }
 }
 
@@ -1572,18 +1589,35 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
     if (!search_->core)
         return result;
     std::vector<char> taken;
+    const auto go = [&](std::uint64_t coreWork) {
+        auto& core = *search_->core;
+        core.setWork(coreWork);
+        result.outcome = search_->started ? core.resume(result.price, taken, result.peakStates)
+                                          : core.run(result.price, taken, result.peakStates);
+        search_->started = true;
+    };
+    // The work of this core, where the one before it merged some of the work asked for.
+    const auto own = [&] { return work == 0 ? 0 : work - std::min(work - 1, search_->before); };
+    const ExpandingCoreLimits& limits = search_->limits;
+    // Not proven within listAfter (and not out of memory): the search starts over, listing.
+    const bool mayList =
+        limits.listTies > 1 && !search_->listing && (work == 0 || work > limits.listAfter);
+    go(mayList ? limits.listAfter : own());
+    if (mayList && result.outcome == ExpandingCoreResult::Outcome::OverBudget &&
+        !search_->core->overMemory()) {
+        search_->before = search_->core->work();
+        search_->start(true);
+        go(own());
+    }
     auto& core = *search_->core;
-    core.setWork(work);
-    result.outcome = search_->started ? core.resume(result.price, taken, result.peakStates)
-                                      : core.run(result.price, taken, result.peakStates);
-    search_->started = true;
-    result.work = core.work();
+    result.work = search_->before + core.work();
     result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core.unique() &&
                     !search_->pricesOfZero;
     if (result.outcome == ExpandingCoreResult::Outcome::Proven && !search_->pricesOfZero)
-        result.selections = inItemOrder(core.listed(), search_->order, search_->n);
-    for (std::size_t k = 0; k < search_->order.size(); ++k)
-        result.chosen[search_->order[k]] = taken[k];
+        result.selections = inItemOrder(core.listed(), search_->items.order, search_->n);
+    const auto& order = search_->items.order;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        result.chosen[order[k]] = taken[k];
     if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
         release(std::move(search_->core));
     return result;

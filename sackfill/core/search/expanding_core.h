@@ -76,6 +76,11 @@ struct ExpandingCoreLimits {
     // (ExpandingCoreResult::selections); ties are counted up to as many (0 or 1: to two, none
     // listed).
     std::size_t listTies = 0;
+    // Where it lists, a resumable search (ResumableCore) lists only where it has not proven the
+    // price within listAfter merged states: it then starts over, listing, and the work it
+    // reports counts both (0: it lists from the start). Listing costs where ties are many, and
+    // pays only where the proof is dear.
+    std::uint64_t listAfter = 0;
 };
 
 // What a target asks: whether a selection reaches it (the search ends at the first one found),

@@ -125,6 +125,9 @@ struct SearchLimits {
     // it: the first of them in item order is the result, and the decision in order has nothing
     // to look for (0: none listed).
     std::size_t listedSelections = 1024;
+    // It lists them only where it has not proven the price within listedAfter merged states (it
+    // then starts over): where the proof is cheap, so is deciding in order (0: from the start).
+    std::uint64_t listedAfter = std::uint64_t{1} << 22;
     // States the core may merge for the decision in order before, where a quick proof did
     // without the bound that counts items, that bound is set up and the branch and bound runs
     // again (then the decision starts over). Tests make it 0.
