@@ -286,6 +286,8 @@ template <bool Comparing> class ExpandingCore {
             mark(r.change);
         std::vector<Alternative> kept;
         for (std::size_t i = alternatives_.size(); i-- > 0;) {
+            if (i % 65536 == 0 && stop_.load(std::memory_order_relaxed))
+                return {};
             const Alternative& a = alternatives_[i];
             if ((a.kept == 0 || marked[a.kept]) && a.heavier <= heaviest_) {
                 mark(a.change);
@@ -1232,6 +1234,8 @@ template <bool Comparing> class ExpandingCore {
         // so do the states dropped before it for those: the list holds them in the order of their
         // steps, and the later ones go first. The others leave (none).
         for (std::size_t i = alternatives_.size(); i-- > 0;) {
+            if (i % 65536 == 0 && stop_.load(std::memory_order_relaxed))
+                return false;
             Alternative& a = alternatives_[i];
             if ((a.kept == 0 || marked(a.kept)) && a.heavier <= heaviest_)
                 mark(a.change);
