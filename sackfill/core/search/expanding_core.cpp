@@ -1551,9 +1551,8 @@ struct ResumableCore::Search {
     bool started = false;
     // An item of price 0 that fits, which the core leaves out: a selection with it added ties.
     bool pricesOfZero = false;
-    // Whether the core lists (ExpandingCoreLimits::listAfter), and the work of the one before.
+    // Whether the core lists (ExpandingCoreLimits::listAfter).
     bool listing = false;
-    std::uint64_t before = 0;
 
     void start(bool withList) {
         ExpandingCoreLimits startLimits = limits;
@@ -1600,21 +1599,18 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
                                           : core.run(result.price, taken, result.peakStates);
         search_->started = true;
     };
-    // The work of this core, where the one before it merged some of the work asked for.
-    const auto own = [&] { return work == 0 ? 0 : work - std::min(work - 1, search_->before); };
     const ExpandingCoreLimits& limits = search_->limits;
     // Not proven within listAfter (and not out of memory): the search starts over, listing.
     const bool mayList =
         limits.listTies > 1 && !search_->listing && (work == 0 || work > limits.listAfter);
-    go(mayList ? limits.listAfter : own());
+    go(mayList ? limits.listAfter : work);
     if (mayList && result.outcome == ExpandingCoreResult::Outcome::OverBudget &&
         !search_->core->overMemory()) {
-        search_->before = search_->core->work();
         search_->start(true);
-        go(own());
+        go(work);
     }
     auto& core = *search_->core;
-    result.work = search_->before + core.work();
+    result.work = core.work();
     result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core.unique() &&
                     !search_->pricesOfZero;
     if (result.outcome == ExpandingCoreResult::Outcome::Proven && !search_->pricesOfZero)

@@ -77,9 +77,9 @@ struct ExpandingCoreLimits {
     // listed).
     std::size_t listTies = 0;
     // Where it lists, a resumable search (ResumableCore) lists only where it has not proven the
-    // price within listAfter merged states: it then starts over, listing, and the work it
-    // reports counts both (0: it lists from the start). Listing costs where ties are many, and
-    // pays only where the proof is dear.
+    // price within listAfter merged states: it then starts over, listing, and neither its work
+    // limits nor the work it reports count the search before (0: it lists from the start).
+    // Listing costs where ties are many, and pays only where the proof is dear.
     std::uint64_t listAfter = 0;
 };
 
