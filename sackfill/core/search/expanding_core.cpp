@@ -1498,7 +1498,7 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
                         !fitsAtPriceZero(items, from, capacity);
         if (result.outcome == ExpandingCoreResult::Outcome::Proven &&
             !fitsAtPriceZero(items, from, capacity))
-            result.selections = inItemOrder(core->listed(), order, items.size());
+            result.selections = inItemOrder(core->listed(), prepared->order, items.size());
         if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
             release(std::move(core));
     };
