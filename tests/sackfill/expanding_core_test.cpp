@@ -401,7 +401,10 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
         if (tight)
             limits.memoryBudget = 2048;
         const Problem problem = smallProblem(GetParam().draw, round, 7, random);
-        const auto [highest, optimal] = highestOf(fittingSelections(problem));
+        // Bound by name, not as a structured binding: the check below captures them.
+        const auto optima = highestOf(fittingSelections(problem));
+        const std::int64_t highest = optima.first;
+        const std::vector<unsigned>& optimal = optima.second;
         const std::size_t size = problem.items.size();
         std::vector<std::vector<char>> all;
         for (const unsigned set : optimal)
