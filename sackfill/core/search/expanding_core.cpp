@@ -909,8 +909,10 @@ template <bool Comparing> class ExpandingCore {
     // bound beats the best price, and records a better fitting state.
     Outcome step(std::ptrdiff_t position, bool add) {
         setNeed(); // the core has grown
+        // The listed dropped states are cleaned up with the records, or once they have doubled.
         if ((changes_.size() >= cleanUpAt_ ||
-             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2) &&
+             changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2 ||
+             alternatives_.size() > 2 * listedAtCleanUp_ + (std::size_t{1} << 16)) &&
             !cleanUp())
             return Outcome::Stopped;
         // The merged list holds at most twice the states, and every new state may need a change.
@@ -918,13 +920,10 @@ template <bool Comparing> class ExpandingCore {
         // first (again once they have grown by a quarter); the merge itself gives up at the
         // budget.
         const std::size_t count = states_.size();
-        const auto mostHeld = [&] {
-            return bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
-                   count * sizeof(std::uint32_t);
-        };
-        if (listing_ && mostHeld() > limits_.memoryBudget)
-            stopListing(); // listing never takes the memory the states need
-        if (mostHeld() > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5 &&
+        const std::size_t mostHeld =
+            bytesHeld() + (2 * count - std::min(2 * count, nextTouched_)) * sizeof(State) +
+            count * sizeof(std::uint32_t);
+        if (mostHeld > limits_.memoryBudget && changes_.size() > keptAtCleanUp_ / 4 * 5 &&
             !cleanUp(true))
             return Outcome::Stopped;
         const auto k = std::size_t(position);
