@@ -271,32 +271,18 @@ template <bool Comparing> class ExpandingCore {
     // or, where dominance dropped a state for one of the same price, that of the dropped one
     // with the same later changes, where that still fits: dominance drops no other selection
     // of that price, and the bounds none (ties are counted).
+    // Called once the search is over: the states left go first.
     std::vector<std::vector<char>> listed() {
         std::vector<std::vector<char>> selections;
         if (!listing_ || !ties_.counting || ties_.found > limits_.listTies)
             return selections;
-        // Only the states dropped for those that reached it, or for their earlier states, and so
-        // on, are listed: as in a clean-up, the later ones go first.
-        std::vector<char> marked(changes_.size(), 0);
-        const auto mark = [&](std::uint32_t u) {
-            for (; u != 0 && !marked[u]; u = changes_.before(u))
-                marked[u] = 1;
-        };
-        for (const Reached& r : reached_)
-            mark(r.change);
-        std::vector<Alternative> kept;
-        for (std::size_t i = alternatives_.size(); i-- > 0;) {
-            if (i % 65536 == 0 && stop_.load(std::memory_order_relaxed))
-                return {};
-            const Alternative& a = alternatives_[i];
-            if ((a.kept == 0 || marked[a.kept]) && a.heavier <= heaviest_) {
-                mark(a.change);
-                kept.push_back(a);
-            }
-        }
-        std::sort(kept.begin(), kept.end(),
+        // Without the states, a clean-up keeps only the records of the selections reached and the
+        // states dropped for them (or for their earlier states, and so on).
+        states_.clear();
+        if (!cleanUp())
+            return selections;
+        std::sort(alternatives_.begin(), alternatives_.end(),
                   [](const Alternative& x, const Alternative& y) { return x.kept < y.kept; });
-        alternatives_.assign(kept.begin(), kept.end());
         std::vector<std::uint32_t> above;
         for (const Reached& r : reached_)
             if (!list(r.change, none, none, r.weight, above, selections))
@@ -900,9 +886,9 @@ template <bool Comparing> class ExpandingCore {
     // Whether the states and their records hold more memory than the budget; listing the
     // selections of the best price stops first.
     bool overBudget() {
-        if (listing_ && bytesHeld() > limits_.memoryBudget)
+        if (listing_ && overMemory())
             stopListing();
-        return bytesHeld() > limits_.memoryBudget;
+        return overMemory();
     }
 
     // Adds item k to every state (or removes it), keeps the states no other dominates and whose
