@@ -234,6 +234,16 @@ highestOf(const std::vector<std::pair<unsigned, std::int64_t>>& selections) {
     return {highest, optimal};
 }
 
+// The resumable search run with one more merged state each time, until it does not give up.
+ExpandingCoreResult resumedToTheEnd(const Problem& problem, const ExpandingCoreLimits& limits) {
+    search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
+    for (std::uint64_t work = 1;; ++work) {
+        ExpandingCoreResult result = resumed.run(work);
+        if (result.outcome != Outcome::OverBudget)
+            return result;
+    }
+}
+
 std::vector<char> flagsOf(unsigned set, std::size_t n) {
     std::vector<char> flags(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -361,14 +371,7 @@ TEST_P(ExpandingCoreFamily, TellsWhereOneSelectionAloneReachesTheHighestPrice) {
         };
         const auto limits = round % 3 == 0 ? tight : counting;
         check(expandingCore(problem.items, problem.capacity, never, limits), round % 3 != 0);
-        search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
-        for (std::uint64_t work = 1;; ++work) {
-            const auto result = resumed.run(work);
-            if (result.outcome != Outcome::OverBudget) {
-                check(result, false);
-                break;
-            }
-        }
+        check(resumedToTheEnd(problem, limits), false);
     }
     // States of the same price that dominance drops count as ties where their completions
     // might not fit: a few selections alone are missed, none is claimed wrongly.
@@ -431,14 +434,7 @@ TEST_P(ExpandingCoreFamily, ListsTheSelectionsOfTheHighestPriceWhereFew) {
         check(expandingCore(problem.items, problem.capacity, never, limits), true);
         if (tight)
             continue; // out of memory, a run gives up again at every work
-        search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
-        for (std::uint64_t work = 1;; ++work) {
-            const auto result = resumed.run(work);
-            if (result.outcome != Outcome::OverBudget) {
-                check(result, false);
-                break;
-            }
-        }
+        check(resumedToTheEnd(problem, limits), false);
     }
     // Not listed: where every item fits (no search), or where states of the same price that
     // dominance dropped count as ties past the limit although their completions do not fit.
