@@ -895,10 +895,11 @@ template <bool Comparing> class ExpandingCore {
     // bound beats the best price, and records a better fitting state.
     Outcome step(std::ptrdiff_t position, bool add) {
         setNeed(); // the core has grown
-        // The listed dropped states are cleaned up with the records, or once they have doubled.
+        // The listed dropped states are cleaned up with the records, or once they have grown
+        // fourfold (each clean-up passes over all of them).
         if ((changes_.size() >= cleanUpAt_ ||
              changes_.size() + states_.size() >= std::numeric_limits<std::uint32_t>::max() / 2 ||
-             alternatives_.size() > 2 * listedAtCleanUp_ + (std::size_t{1} << 16)) &&
+             alternatives_.size() > 4 * listedAtCleanUp_ + (std::size_t{1} << 16)) &&
             !cleanUp())
             return Outcome::Stopped;
         // The merged list holds at most twice the states, and every new state may need a change.
