@@ -53,7 +53,7 @@ struct ExpandingCoreLimits {
     // the best selection found so far.
     std::size_t memoryBudget = std::size_t{1} << 31;
     // Decision records kept before the first clean-up of those no state needs any more (later
-    // clean-ups wait for twice as many as the previous one kept). Tests make it tiny.
+    // clean-ups wait for four times as many as the previous one kept). Tests make it tiny.
     std::size_t firstCleanUp = std::size_t{1} << 16;
     // States held before the bound that counts items is set up (no selection holds more items
     // than the lightest ones that fit). Tests make it 0.
