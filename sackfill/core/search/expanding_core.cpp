@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 namespace search {
 
 namespace {
@@ -1607,6 +1609,18 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
     if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
         release(std::move(search_->core));
     return result;
+}
+
+std::size_t defaultMemoryBudget() {
+    static const std::size_t budget = [] {
+        constexpr std::size_t gib = std::size_t{1} << 30;
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return 2 * gib;
+        return std::clamp(std::size_t(pages) / 4 * std::size_t(pageSize), gib, 4 * gib);
+    }();
+    return budget;
 }
 
 ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,

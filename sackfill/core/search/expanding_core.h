@@ -48,10 +48,14 @@
 
 namespace search {
 
+// A quarter of the machine's memory, at least 1 GiB and at most 4 GiB (2 GiB where the system
+// does not tell): what the states of a search may hold without the system ending the program.
+std::size_t defaultMemoryBudget();
+
 struct ExpandingCoreLimits {
     // Bytes the states and their decisions may hold at once; past it the search gives up with
     // the best selection found so far.
-    std::size_t memoryBudget = std::size_t{1} << 31;
+    std::size_t memoryBudget = defaultMemoryBudget();
     // Decision records kept before the first clean-up of those no state needs any more (later
     // clean-ups wait for four times as many as the previous one kept). Tests make it tiny.
     std::size_t firstCleanUp = std::size_t{1} << 16;
