@@ -49,7 +49,8 @@
 namespace search {
 
 // A quarter of the machine's memory, at least 1 GiB and at most 4 GiB (2 GiB where the system
-// does not tell): what the states of a search may hold without the system ending the program.
+// does not tell): what the states of a search may hold without the system ending the program,
+// also where a paused search keeps its states while another runs (ResumableCore).
 std::size_t defaultMemoryBudget();
 
 struct ExpandingCoreLimits {
