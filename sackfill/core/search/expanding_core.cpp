@@ -1479,13 +1479,13 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
         return result;
     auto& [order, weights, prices, room] = *prepared;
     std::vector<char> taken;
+    const bool pricesOfZero = fitsAtPriceZero(items, from, capacity);
     const auto run = [&](auto core) {
         result.outcome = core->run(result.price, taken, result.peakStates);
         result.work = core->work();
-        result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core->unique() &&
-                        !fitsAtPriceZero(items, from, capacity);
-        if (result.outcome == ExpandingCoreResult::Outcome::Proven &&
-            !fitsAtPriceZero(items, from, capacity))
+        const bool proven = result.outcome == ExpandingCoreResult::Outcome::Proven;
+        result.unique = proven && core->unique() && !pricesOfZero;
+        if (proven && !pricesOfZero)
             result.selections = inItemOrder(core->listed(), prepared->order, items.size());
         if (result.outcome == ExpandingCoreResult::Outcome::Stopped)
             release(std::move(core));
@@ -1599,9 +1599,9 @@ ExpandingCoreResult ResumableCore::run(std::uint64_t work) {
     }
     auto& core = *search_->core;
     result.work = core.work();
-    result.unique = result.outcome == ExpandingCoreResult::Outcome::Proven && core.unique() &&
-                    !search_->pricesOfZero;
-    if (result.outcome == ExpandingCoreResult::Outcome::Proven && !search_->pricesOfZero)
+    const bool proven = result.outcome == ExpandingCoreResult::Outcome::Proven;
+    result.unique = proven && core.unique() && !search_->pricesOfZero;
+    if (proven && !search_->pricesOfZero)
         result.selections = inItemOrder(core.listed(), search_->items.order, search_->n);
     const auto& order = search_->items.order;
     for (std::size_t k = 0; k < order.size(); ++k)
