@@ -572,6 +572,40 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
     expectWitness(problem, result);
 }
 
+// A stop at every place where the search looks for one, from the first look to the last, on
+// problems with thousands of states: while states are paired with the items outside the core,
+// while the change records are cleaned up, within a step; listing ties, and asked for a target.
+// The search ends stopped, with a selection that fits and reaches the price it reports.
+TEST_P(ExpandingCoreFamily, StopsAtEveryLookWithTheSelectionOfItsPrice) {
+    std::mt19937 random(17);
+    ExpandingCoreLimits pairing;
+    pairing.pairingStates = 0;
+    ExpandingCoreLimits listing = pairing;
+    listing.countTies = true;
+    listing.listTies = 16;
+    listing.firstCleanUp = 64;
+    const Problem problem = GetParam().draw(200, 1'000'000, random);
+    const auto proven = expandingCore(problem.items, problem.capacity, never);
+    ASSERT_EQ(proven.outcome, Outcome::Proven);
+    for (const auto& [base, target] : {std::pair{pairing, std::optional<std::int64_t>{}},
+                                       std::pair{listing, std::optional<std::int64_t>{}},
+                                       std::pair{pairing, std::optional{proven.price}}}) {
+        ExpandingCoreLimits limits = base;
+        for (limits.stopAtLook = 1;; ++limits.stopAtLook) {
+            const auto result =
+                expandingCore(problem.items, problem.capacity, never, limits, target);
+            if (result.outcome != Outcome::Stopped) {
+                EXPECT_EQ(result.outcome, Outcome::Proven);
+                EXPECT_EQ(result.price, proven.price);
+                break;
+            }
+            EXPECT_LE(result.price, proven.price);
+            expectWitness(problem, result);
+            ASSERT_FALSE(HasFailure()) << "stopped at look " << limits.stopAtLook;
+        }
+    }
+}
+
 // Solve with the expanding core proving the highest price first, with the core giving up at
 // once (the other proofs take over), and with the item-order search out of nodes and the state
 // search giving up at once (the decision in order rests on the core, which compares selections

@@ -78,15 +78,15 @@ class ChangeRecords {
     }
     // Keeps the root and the records that marked(u) holds, in their order, each now leading to
     // place(before); with shrink, gives the memory of the others back. Returns how many are
-    // kept, or nothing where stop was set (the records are then of no use).
-    template <typename Marked, typename Place>
+    // kept, or nothing where stopped() said so (the records are then of no use).
+    template <typename Marked, typename Place, typename Stopped>
     std::optional<std::uint32_t> keepOnly(Marked marked, Place place, bool shrink,
-                                          const std::atomic<bool>& stop) {
+                                          Stopped stopped) {
         std::vector<Run> runs{runs_.front()};
         std::size_t run = 0;
         std::uint32_t kept = 1;
         for (std::uint32_t u = 1; u < before_.size(); ++u) {
-            if (u % 65536 == 1 && stop.load(std::memory_order_relaxed))
+            if (u % 65536 == 1 && stopped())
                 return std::nullopt;
             while (run + 1 < runs_.size() && runs_[run + 1].first <= u)
                 ++run;
@@ -735,7 +735,7 @@ template <bool Comparing> class ExpandingCore {
     std::optional<std::pair<long double, std::int64_t>>
     lowestRelaxation(std::int64_t low, std::int64_t high, std::int64_t count) const {
         while (high - low > 2) {
-            if (stop_.load(std::memory_order_relaxed))
+            if (stopped())
                 return std::nullopt;
             const std::int64_t m1 = low + (high - low) / 3;
             const std::int64_t m2 = high - (high - low) / 3;
@@ -838,10 +838,13 @@ template <bool Comparing> class ExpandingCore {
         for (std::size_t k = before.size(); k-- > 1;)
             if (p_[before[k - 1]] > p_[before[k]])
                 before[k - 1] = before[k];
+        // The best price is raised only after the pass, with the selection that reaches it: a
+        // stop in the middle must leave the best price and its selection as they were.
+        std::int64_t pairedPrice = best_;
         std::uint32_t pairedWith = none;
         std::uint32_t pairedState = none;
         for (std::size_t k = 0; k < states_.size(); ++k) {
-            if (k % 4096 == 0 && stop_.load(std::memory_order_relaxed))
+            if (k % 4096 == 0 && stopped())
                 return false;
             const State& s = states_[k];
             std::int64_t price;
@@ -860,15 +863,16 @@ template <bool Comparing> class ExpandingCore {
                 item = before[std::size_t(it - beforeRoom.begin())];
                 price = s.price - p_[item];
             }
-            if (price > best_) {
-                best_ = price;
-                newBest(); // the paired selection is counted when the core forms it
+            if (price > pairedPrice) {
+                pairedPrice = price;
                 pairedWith = static_cast<std::uint32_t>(item);
                 pairedState = s.change;
             }
         }
         if (pairedWith == none)
             return false;
+        best_ = pairedPrice;
+        newBest(); // the paired selection is counted when the core forms it
         setNeed();
         bestChange_ = changes_.add(pairedWith, pairedState);
         // The states whose bound no longer beats the better price leave.
@@ -958,7 +962,7 @@ template <bool Comparing> class ExpandingCore {
         while (a < count || b < count) {
             if (++sinceCheck == 4096) {
                 sinceCheck = 0;
-                if (stop_.load(std::memory_order_relaxed))
+                if (stopped())
                     return Outcome::Stopped;
                 if ((limits_.work != 0 && work_ + a + b > limits_.work) || overBudget()) {
                     unfinished_ = true; // the states are those before the step
@@ -1210,7 +1214,7 @@ template <bool Comparing> class ExpandingCore {
         };
         // Marking walks memory at random: a stop leaves the records as they are.
         for (std::size_t k = 0; k < states_.size(); ++k) {
-            if (k % 4096 == 4095 && stop_.load(std::memory_order_relaxed))
+            if (k % 4096 == 4095 && stopped())
                 return false;
             mark(states_[k].change);
         }
@@ -1222,7 +1226,7 @@ template <bool Comparing> class ExpandingCore {
         // so do the states dropped before it for those: the list holds them in the order of their
         // steps, and the later ones go first. The others leave (none).
         for (std::size_t i = alternatives_.size(); i-- > 0;) {
-            if (i % 65536 == 0 && stop_.load(std::memory_order_relaxed))
+            if (i % 65536 == 0 && stopped())
                 return false;
             Alternative& a = alternatives_[i];
             if ((a.kept == 0 || marked(a.kept)) && a.heavier <= heaviest_)
@@ -1245,11 +1249,12 @@ template <bool Comparing> class ExpandingCore {
         for (std::uint32_t u = bestChange_ == none ? 0 : bestChange_; u != 0;
              u = changes_.before(u))
             bestItems_.push_back(changes_.item(u));
-        const std::optional<std::uint32_t> kept = changes_.keepOnly(marked, place, shrink, stop_);
+        const std::optional<std::uint32_t> kept =
+            changes_.keepOnly(marked, place, shrink, [&] { return stopped(); });
         if (bestChange_ != none)
             bestChange_ = place(bestChange_);
         for (std::size_t k = 0; kept && k < states_.size(); ++k) {
-            if (k % 65536 == 0 && stop_.load(std::memory_order_relaxed))
+            if (k % 65536 == 0 && stopped())
                 break;
             states_[k].change = place(states_[k].change);
         }
@@ -1260,7 +1265,7 @@ template <bool Comparing> class ExpandingCore {
             a.kept = place(a.kept);
             a.change = place(a.change);
         }
-        if (!kept || stop_.load(std::memory_order_relaxed)) {
+        if (!kept || stopped()) {
             stoppedInCleanUp_ = true;
             return false;
         }
@@ -1270,10 +1275,17 @@ template <bool Comparing> class ExpandingCore {
         return true;
     }
 
+    // Whether the search is to stop: the flag, or in tests the look at it that limits name.
+    bool stopped() const {
+        return stop_.load(std::memory_order_relaxed) ||
+               (limits_.stopAtLook != 0 && ++looks_ >= limits_.stopAtLook);
+    }
+
     std::vector<std::int64_t> w_;
     std::vector<std::int64_t> p_;
     std::int64_t c_;
     const std::atomic<bool>& stop_;
+    mutable std::uint64_t looks_ = 0; // at the stop flag, counted where limits stop at one
     ExpandingCoreLimits limits_;
     std::optional<std::int64_t> target_;
     bool firstReaching_; // the search ends at the first selection reaching the target

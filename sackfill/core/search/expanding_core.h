@@ -86,6 +86,9 @@ struct ExpandingCoreLimits {
     // limits nor the work it reports count the search before (0: it lists from the start).
     // Listing costs where ties are many, and pays only where the proof is dear.
     std::uint64_t listAfter = 0;
+    // Tests: the search stops at its n-th look at the stop flag as if the flag were set there
+    // (0: only the flag stops it), so that a stop is seen at every place where it may come.
+    std::uint64_t stopAtLook = 0;
 };
 
 // What a target asks: whether a selection reaches it (the search ends at the first one found),
