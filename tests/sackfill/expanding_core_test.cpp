@@ -574,8 +574,10 @@ TEST(ExpandingCore, StopsWithTheBestSelectionSoFar) {
 
 // A stop at every place where the search looks for one, from the first look to the last, on
 // problems with thousands of states: while states are paired with the items outside the core,
-// while the change records are cleaned up, within a step; listing ties, and asked for a target.
-// The search ends stopped, with a selection that fits and reaches the price it reports.
+// while the change records are cleaned up, within a step; listing ties, asked for a target,
+// resumed in small runs that start over listing, and looking for the first selection of the
+// highest price. The search ends stopped, with a selection that fits and reaches the price it
+// reports.
 TEST_P(ExpandingCoreFamily, StopsAtEveryLookWithTheSelectionOfItsPrice) {
     std::mt19937 random(17);
     ExpandingCoreLimits pairing;
@@ -584,24 +586,63 @@ TEST_P(ExpandingCoreFamily, StopsAtEveryLookWithTheSelectionOfItsPrice) {
     listing.countTies = true;
     listing.listTies = 16;
     listing.firstCleanUp = 64;
-    const Problem problem = GetParam().draw(200, 1'000'000, random);
-    const auto proven = expandingCore(problem.items, problem.capacity, never);
-    ASSERT_EQ(proven.outcome, Outcome::Proven);
-    for (const auto& [base, target] : {std::pair{pairing, std::optional<std::int64_t>{}},
-                                       std::pair{listing, std::optional<std::int64_t>{}},
-                                       std::pair{pairing, std::optional{proven.price}}}) {
-        ExpandingCoreLimits limits = base;
-        for (limits.stopAtLook = 1;; ++limits.stopAtLook) {
-            const auto result =
-                expandingCore(problem.items, problem.capacity, never, limits, target);
-            if (result.outcome != Outcome::Stopped) {
-                EXPECT_EQ(result.outcome, Outcome::Proven);
-                EXPECT_EQ(result.price, proven.price);
-                break;
+    ExpandingCoreLimits startingOver = listing;
+    startingOver.listAfter = 20'000;
+    ExpandingCoreLimits comparing = pairing; // the comparisons are dear where ties are many
+    comparing.work = 200'000;
+    for (int round = 0; round < 2; ++round) {
+        const Problem problem = GetParam().draw(150, 1'000'000, random);
+        const auto proven = expandingCore(problem.items, problem.capacity, never);
+        ASSERT_EQ(proven.outcome, Outcome::Proven) << "round " << round;
+        const auto byRatio = byDecreasingPricePerWeight(problem.items);
+        using Run = std::function<ExpandingCoreResult(const ExpandingCoreLimits&)>;
+        const std::pair<ExpandingCoreLimits, Run> runs[] = {
+            {pairing,
+             [&](const auto& limits) {
+                 return expandingCore(problem.items, problem.capacity, never, limits);
+             }},
+            {listing,
+             [&](const auto& limits) {
+                 return expandingCore(problem.items, problem.capacity, never, limits);
+             }},
+            {pairing,
+             [&](const auto& limits) {
+                 return expandingCore(problem.items, problem.capacity, never, limits, proven.price);
+             }},
+            {startingOver,
+             [&](const auto& limits) {
+                 search::ResumableCore resumed(problem.items, problem.capacity, never, limits);
+                 for (std::uint64_t work = 10'000;; work += work / 2 + 10'000) {
+                     ExpandingCoreResult result = resumed.run(work);
+                     if (result.outcome != Outcome::OverBudget)
+                         return result;
+                 }
+             }},
+            {comparing,
+             [&](const auto& limits) {
+                 return firstOfTheHighest(problem.items, byRatio, problem.capacity, never, limits,
+                                          proven.price, proven.chosen);
+             }},
+        };
+        for (const auto& [base, run] : runs) {
+            ExpandingCoreLimits limits = base;
+            for (limits.stopAtLook = 1;; ++limits.stopAtLook) {
+                const auto result = run(limits);
+                if (result.outcome != Outcome::Stopped) {
+                    // Past its last look the search has proven the price, or run out of its work.
+                    if (result.outcome == Outcome::Proven) {
+                        EXPECT_EQ(result.price, proven.price);
+                    } else {
+                        EXPECT_EQ(result.outcome, Outcome::OverBudget);
+                        EXPECT_NE(limits.work, 0u);
+                    }
+                    break;
+                }
+                EXPECT_LE(result.price, proven.price);
+                expectWitness(problem, result);
+                ASSERT_FALSE(HasFailure())
+                    << "round " << round << ", stopped at look " << limits.stopAtLook;
             }
-            EXPECT_LE(result.price, proven.price);
-            expectWitness(problem, result);
-            ASSERT_FALSE(HasFailure()) << "stopped at look " << limits.stopAtLook;
         }
     }
 }
