@@ -596,15 +596,12 @@ TEST_P(ExpandingCoreFamily, StopsAtEveryLookWithTheSelectionOfItsPrice) {
         ASSERT_EQ(proven.outcome, Outcome::Proven) << "round " << round;
         const auto byRatio = byDecreasingPricePerWeight(problem.items);
         using Run = std::function<ExpandingCoreResult(const ExpandingCoreLimits&)>;
+        const Run highest = [&](const auto& limits) {
+            return expandingCore(problem.items, problem.capacity, never, limits);
+        };
         const std::pair<ExpandingCoreLimits, Run> runs[] = {
-            {pairing,
-             [&](const auto& limits) {
-                 return expandingCore(problem.items, problem.capacity, never, limits);
-             }},
-            {listing,
-             [&](const auto& limits) {
-                 return expandingCore(problem.items, problem.capacity, never, limits);
-             }},
+            {pairing, highest},
+            {listing, highest},
             {pairing,
              [&](const auto& limits) {
                  return expandingCore(problem.items, problem.capacity, never, limits, proven.price);

@@ -1285,7 +1285,7 @@ template <bool Comparing> class ExpandingCore {
     std::vector<std::int64_t> p_;
     std::int64_t c_;
     const std::atomic<bool>& stop_;
-    mutable std::uint64_t looks_ = 0; // at the stop flag, counted where limits stop at one
+    mutable std::uint64_t looks_ = 0; // at the stop flag so far, counted for limits_.stopAtLook
     ExpandingCoreLimits limits_;
     std::optional<std::int64_t> target_;
     bool firstReaching_; // the search ends at the first selection reaching the target
