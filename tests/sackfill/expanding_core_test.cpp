@@ -648,11 +648,13 @@ TEST_P(ExpandingCoreFamily, StopsAtEveryLookWithTheSelectionOfItsPrice) {
 // once (the other proofs take over), and with the item-order search out of nodes and the state
 // search giving up at once (the decision in order rests on the core, which compares selections
 // of the highest price with the one in hand, or answers every question with all its work, or
-// after a quick question that gives up, or answers questions after comparisons that ran out of
-// work and compares again with more, or runs out of work at once or later and leaves the
-// decision to the table), and with the core's proof giving up at once for the search that finds
-// the first selection of the highest price as it proves it (or gives up, and the proof goes on):
-// the enumeration's selection every time.
+// after a quick question that gives up, over the items that the question's own bound that
+// counts items leaves open or over all of them, or gives up on every question for the state
+// search to answer, or answers questions after comparisons that ran out of work and compares
+// again with more, or runs out of work at once or later and leaves the decision to the table),
+// and with the core's proof giving up at once for the search that finds the first selection of
+// the highest price as it proves it (or gives up, and the proof goes on): the enumeration's
+// selection every time.
 TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
     // The decision in order rests on the core: the item-order search out of nodes, the state
     // search giving up at once.
@@ -684,6 +686,18 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
         [&](SearchLimits& limits, int) { questions(limits, 0); },
         // Quick questions that give up at once: the questions with all the work decide.
         [&](SearchLimits& limits, int) { questions(limits, 1); },
+        // ... over all the open items, without the bound that counts them set up for each.
+        [&](SearchLimits& limits, int) {
+            questions(limits, 1);
+            limits.boundEachQuestion = false;
+        },
+        // The core giving up at every question too (past the bound set up for it): the state
+        // search answers.
+        [&](SearchLimits& limits, int) {
+            limits.coreWork = 1;
+            limits.itemOrderNodes = 1;
+            limits.tiedNodes = 0;
+        },
         // The decision in order out of work at its first question, or within a later one (the
         // core stops just past the work left, and no state search follows), also without quick
         // questions: the table decides.

@@ -1,12 +1,14 @@
 #include "search/branch_and_bound.h"
 
 #include "search/common.h"
+#include "search/count_split.h"
 #include "search/expanding_core.h"
 #include "search/state_search.h"
 
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <span>
 
 // Deciding the items in index order, for whole-number problems whose highest price is proven
 // and where the branch and bound backtracks past its budget (many items of nearly the same
@@ -15,10 +17,11 @@
 // witness), a completion that gives up one of its items for it, nor dominance decides most
 // items; for the others the bound that counts items settles it where it can (count_split.h);
 // otherwise the expanding core, asked whether the open items after it make up the rest of the
-// price (expanding_core.h), and where the core is not used or gives up, the state search decides
-// it; comparisons with the completion in hand may decide it and the items after it before their
-// turn. That gives the lexicographically greatest selection of the highest price, the result,
-// without backtracking. Past the work that the limits allow the core in all
+// price (expanding_core.h): quickly over all of them, then over those that the bound that counts
+// items, set up for them alone, leaves open; where the core is not used or gives up, the state
+// search decides it; comparisons with the completion in hand may decide it and the items after it
+// before their turn. That gives the lexicographically greatest selection of the highest price, the
+// result, without backtracking. Past the work that the limits allow the core in all
 // (SearchLimits::decisionWork, or less where asked), the decision gives up.
 
 namespace search {
@@ -89,6 +92,59 @@ Comparisons greatestByComparison(const std::vector<IntegerItem>& items,
     return result;
 }
 
+// Whether the items from `from` on reach needed within room, asked of the expanding core (for
+// at most work merged states, which spent counts) over the items that the bound that counts
+// items, set up for these items alone, leaves open: every selection of them that reaches
+// needed takes the items that this bound fixes as taken and leaves those it fixes as left
+// (count_split.h), so the question over the others is the same. Deep in the decision, the
+// items decided before make a question that the bound of the whole problem says little about,
+// while its own bound lies close to needed: it fixes nearly every item then, or falls below
+// needed, and no selection reaches it. found receives a selection that reaches needed, as
+// indices into items; nothing where the core gives up or a stop came.
+std::optional<bool> reachesOverTheItemsLeftOpen(const std::vector<IntegerItem>& items,
+                                                std::size_t from, std::int64_t room,
+                                                std::int64_t needed, std::uint64_t work,
+                                                const std::atomic<bool>& stop, std::uint64_t& spent,
+                                                std::vector<std::size_t>& found) {
+    const auto rest = std::span<const IntegerItem>(items).subspan(from);
+    if (rest.empty())
+        return needed <= 0;
+    const CountSplitBound bound(rest, room, stop);
+    if (stop.load(std::memory_order_relaxed))
+        return std::nullopt;
+    if (bound.bound() < needed)
+        return false;
+    const std::vector<std::int8_t> fixed = bound.fixedItems(needed);
+    std::vector<IntegerItem> open;
+    std::vector<std::size_t> openIndex;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        if (fixed[k] > 0) {
+            room -= rest[k].Weight;
+            needed -= rest[k].Price;
+        } else if (fixed[k] == 0) {
+            open.push_back(rest[k]);
+            openIndex.push_back(from + k);
+        }
+    }
+    if (room < 0)
+        return false;
+    ExpandingCoreLimits limits;
+    limits.work = work;
+    const ExpandingCoreResult core = expandingCore(open, room, stop, limits, needed);
+    spent += core.work;
+    if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+        return std::nullopt;
+    found.clear();
+    for (std::size_t k = 0; k < rest.size(); ++k)
+        if (fixed[k] > 0)
+            found.push_back(from + k);
+    for (std::size_t k = 0; k < open.size(); ++k)
+        if (core.chosen[k])
+            found.push_back(openIndex[k]);
+    std::sort(found.begin(), found.end());
+    return core.price >= needed;
+}
+
 } // namespace
 
 bool BranchAndBound::decideInOrder(std::uint64_t work) {
@@ -133,11 +189,16 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         std::optional<bool> reached;
         // The expanding core answers with a target to reach, which prunes its states hard;
         // where it gives up, the state search tries (with useStates). The core stops just past
-        // the work the decision has left, and the decision then gives up.
+        // the work the decision has left, and the decision then gives up. A question with all
+        // the work (useStates) goes to the core over the items that its own bound that counts
+        // items leaves open.
         const std::uint64_t left = decisionWork - std::min(spent, decisionWork);
         if (left != ~std::uint64_t{0})
             coreWork = std::min(coreWork, left + 1);
-        if (coreWork != 0) {
+        if (coreWork != 0 && useStates && m_limits.boundEachQuestion) {
+            reached = reachesOverTheItemsLeftOpen(open, from, openRoom, openNeeded, coreWork,
+                                                  m_stop, spent, found);
+        } else if (coreWork != 0) {
             ExpandingCoreLimits coreLimits;
             coreLimits.work = coreWork;
             const auto core = expandingCore(open, openByRatio, from, openRoom, m_stop, coreLimits,
