@@ -686,17 +686,24 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
         [&](SearchLimits& limits, int) { questions(limits, 0); },
         // Quick questions that give up at once: the questions with all the work decide.
         [&](SearchLimits& limits, int) { questions(limits, 1); },
-        // ... over all the open items, without the bound that counts them set up for each.
+        // ... with the bound that counts items set up for each at once, or never (the core over
+        // all the open items).
         [&](SearchLimits& limits, int) {
             questions(limits, 1);
-            limits.boundEachQuestion = false;
+            limits.statesPerItemBeforeTheBound = 0;
         },
-        // The core giving up at every question too (past the bound set up for it): the state
-        // search answers.
         [&](SearchLimits& limits, int) {
+            questions(limits, 1);
+            limits.statesPerItemBeforeTheBound.reset();
+        },
+        // The core giving up at every question too, past that bound or without it: the state
+        // search answers.
+        [&](SearchLimits& limits, int round) {
             limits.coreWork = 1;
             limits.itemOrderNodes = 1;
             limits.tiedNodes = 0;
+            if (round % 2)
+                limits.statesPerItemBeforeTheBound = 0;
         },
         // The decision in order out of work at its first question, or within a later one (the
         // core stops just past the work left, and no state search follows), also without quick

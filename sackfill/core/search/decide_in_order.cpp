@@ -189,28 +189,38 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         std::optional<bool> reached;
         // The expanding core answers with a target to reach, which prunes its states hard;
         // where it gives up, the state search tries (with useStates). The core stops just past
-        // the work the decision has left, and the decision then gives up. A question with all
-        // the work (useStates) goes to the core over the items that its own bound that counts
-        // items leaves open.
+        // the work the decision has left, and the decision then gives up.
         const std::uint64_t left = decisionWork - std::min(spent, decisionWork);
         if (left != ~std::uint64_t{0})
             coreWork = std::min(coreWork, left + 1);
-        if (coreWork != 0 && useStates && m_limits.boundEachQuestion) {
-            reached = reachesOverTheItemsLeftOpen(open, from, openRoom, openNeeded, coreWork,
-                                                  m_stop, spent, found);
-        } else if (coreWork != 0) {
+        const auto askTheCore = [&](std::uint64_t work) -> std::optional<bool> {
             ExpandingCoreLimits coreLimits;
-            coreLimits.work = coreWork;
+            coreLimits.work = work;
             const auto core = expandingCore(open, openByRatio, from, openRoom, m_stop, coreLimits,
                                             openNeeded, TargetUse::FirstReaching);
             spent += core.work;
-            if (core.outcome == ExpandingCoreResult::Outcome::Proven) {
-                reached = core.price >= openNeeded;
-                found.clear();
-                for (std::size_t k = from; k < open.size(); ++k)
-                    if (core.chosen[k])
-                        found.push_back(k);
-            }
+            if (core.outcome != ExpandingCoreResult::Outcome::Proven)
+                return std::nullopt;
+            found.clear();
+            for (std::size_t k = from; k < open.size(); ++k)
+                if (core.chosen[k])
+                    found.push_back(k);
+            return core.price >= openNeeded;
+        };
+        if (coreWork != 0 && useStates && m_limits.statesPerItemBeforeTheBound) {
+            // A question with all the work goes to the core over the items that its own bound
+            // that counts items leaves open. The core over all of them first gets about the work
+            // of setting that bound up, so that a question it answers soon costs no more than
+            // twice as much.
+            const std::uint64_t aboutTheBound =
+                *m_limits.statesPerItemBeforeTheBound * std::uint64_t(open.size() - from);
+            if (aboutTheBound > m_limits.questionWork || coreWork <= aboutTheBound)
+                reached = askTheCore(std::min(coreWork, aboutTheBound));
+            if (!reached && coreWork > aboutTheBound && !m_stop.load(std::memory_order_relaxed))
+                reached = reachesOverTheItemsLeftOpen(open, from, openRoom, openNeeded, coreWork,
+                                                      m_stop, spent, found);
+        } else if (coreWork != 0) {
+            reached = askTheCore(coreWork);
         }
         if (!reached && useStates && !m_stop.load(std::memory_order_relaxed) &&
             spent <= decisionWork)

@@ -103,10 +103,11 @@ struct SearchLimits {
     // where it gives up, the comparisons may take their turn, and then the question gets the
     // work the decision has left (0: no quick questions, tests).
     std::uint64_t questionWork = std::uint64_t{1} << 16;
-    // Whether a question with all the work left first sets up the bound that counts items for
-    // the items it asks about, which fixes most of them, and asks the core about the others
-    // (false: the core answers over all of them; tests).
-    bool boundEachQuestion = true;
+    // A question with all the work left sets up the bound that counts items for the items it
+    // asks about, which fixes most of them, and asks the core about the others; first the core
+    // over all of them merges this many states an item, about what setting that bound up costs
+    // (0: none first; nothing: no bound, the core answers over all of them; tests).
+    std::optional<std::uint64_t> statesPerItemBeforeTheBound = 32;
     // Comparing the selections of the highest price with the one in hand decides the items in
     // order too, and takes turns with the questions: those merge comparisonsAfter states
     // first, then each run of the core comparing gets comparisonWork (four times as much in
