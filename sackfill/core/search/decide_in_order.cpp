@@ -210,8 +210,8 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         if (coreWork != 0 && useStates && m_limits.statesPerItemBeforeTheBound) {
             // A question with all the work goes to the core over the items that its own bound
             // that counts items leaves open. The core over all of them first gets about the work
-            // of setting that bound up, so that a question it answers soon costs no more than
-            // twice as much.
+            // of setting that bound up, so that a question it answers soon costs not much more
+            // than it did without the bound.
             const std::uint64_t aboutTheBound =
                 *m_limits.statesPerItemBeforeTheBound * std::uint64_t(open.size() - from);
             if (aboutTheBound > m_limits.questionWork || coreWork <= aboutTheBound)

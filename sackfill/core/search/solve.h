@@ -106,8 +106,9 @@ struct SearchLimits {
     // A question with all the work left sets up the bound that counts items for the items it
     // asks about, which fixes most of them, and asks the core about the others; first the core
     // over all of them merges this many states an item, about what setting that bound up costs
-    // (0: none first; nothing: no bound, the core answers over all of them; tests).
-    std::optional<std::uint64_t> statesPerItemBeforeTheBound = 32;
+    // (measured: the time of 100 to 300 merged states an item on 10 000 items). 0: none first;
+    // nothing: no bound, the core answers over all of them (tests).
+    std::optional<std::uint64_t> statesPerItemBeforeTheBound = 128;
     // Comparing the selections of the highest price with the one in hand decides the items in
     // order too, and takes turns with the questions: those merge comparisonsAfter states
     // first, then each run of the core comparing gets comparisonWork (four times as much in
