@@ -214,11 +214,13 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
             // than it did without the bound.
             const std::uint64_t aboutTheBound =
                 *m_limits.statesPerItemBeforeTheBound * std::uint64_t(open.size() - from);
+            const std::uint64_t before = spent;
             if (aboutTheBound > m_limits.questionWork || coreWork <= aboutTheBound)
                 reached = askTheCore(std::min(coreWork, aboutTheBound));
-            if (!reached && coreWork > aboutTheBound && !m_stop.load(std::memory_order_relaxed))
-                reached = reachesOverTheItemsLeftOpen(open, from, openRoom, openNeeded, coreWork,
-                                                      m_stop, spent, found);
+            const std::uint64_t first = spent - before;
+            if (!reached && coreWork > first && !m_stop.load(std::memory_order_relaxed))
+                reached = reachesOverTheItemsLeftOpen(open, from, openRoom, openNeeded,
+                                                      coreWork - first, m_stop, spent, found);
         } else if (coreWork != 0) {
             reached = askTheCore(coreWork);
         }
