@@ -1,6 +1,7 @@
 #include "search/expanding_core.h"
 
 #include "enumerator.h"
+#include "exact_choice.h"
 #include "hard_classes.h"
 #include "problem_classes.h"
 #include "search/solve.h"
@@ -758,6 +759,43 @@ TEST_P(ExpandingCoreFamily, SolveGivesTheEnumerationsSelection) {
             ASSERT_EQ(actual.Selection, expected.Selection)
                 << "round " << round << ", variant " << variant;
             ASSERT_EQ(actual.BestPrice, expected.BestPrice);
+        }
+    }
+}
+
+// Problems of the family too large to enumerate, decided in order by the core's questions (the
+// item-order search out of nodes, no comparisons, the state search and the table ruled out):
+// with the bound that counts items set up at once for each question that the quick one leaves,
+// after the core over all the items, or never; the table's selection every time.
+TEST_P(ExpandingCoreFamily, DecidesLargerProblemsAsTheTableDoes) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 8; ++round) {
+        const int n = std::uniform_int_distribution(30, 90)(random);
+        const Problem problem = GetParam().draw(n, round % 2 ? 50 : 200, random);
+        // The similar weights' tables are too large (their small problems are enumerated above).
+        if (std::int64_t(n + 1) * (problem.capacity + 1) > std::int64_t{1} << 22)
+            continue;
+        std::vector<TItem> items;
+        for (const auto& item : problem.items)
+            items.push_back({double(item.Weight), double(item.Price)});
+        const TBatoh expected = exactChoice(items, long(problem.capacity));
+        for (const std::optional<std::uint64_t> perItem :
+             {std::optional<std::uint64_t>{0}, std::optional<std::uint64_t>{128},
+              std::optional<std::uint64_t>{}}) {
+            SearchLimits limits = SearchLimits::defaults(items.size());
+            limits.abortOnMismatch = true;
+            limits.itemOrderNodes = 1;
+            limits.decidingStates = 1;
+            limits.tableCells = 0;
+            limits.tiedNodes = 0;
+            limits.comparisonWork = 0;
+            limits.questionWork = 1;
+            limits.statesPerItemBeforeTheBound = perItem;
+            const SearchResult actual =
+                SolveWith(SearchMethod::Auto, items, double(problem.capacity), never, limits);
+            ASSERT_EQ(actual.Selection, expected)
+                << "round " << round << ", n " << n << ", states an item "
+                << (perItem ? std::to_string(*perItem) : "none");
         }
     }
 }
