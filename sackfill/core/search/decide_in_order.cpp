@@ -339,6 +339,11 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
     };
     TBatoh selection;
     for (std::size_t i = 0; i < m_n; ++i) {
+        // Each item costs a pass over the items after it (the completion in hand, the bound
+        // that counts items), which on tens of thousands of items adds up to seconds: a stop
+        // ends the decision at the next item.
+        if (m_stop.load(std::memory_order_relaxed))
+            return false;
         const IntegerItem& item = m_whole[i];
         bool take = item.Weight <= room && m_fixed[i] >= 0;
         bool inWitness = !witness.empty() && witness[i];
