@@ -211,7 +211,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
             // A question with all the work goes to the core over the items that its own bound
             // that counts items leaves open. The core over all of them first gets about the work
             // of setting that bound up, so that a question it answers soon costs not much more
-            // than it did without the bound.
+            // than it did without the bound (unless the quick question had as much already).
             const std::uint64_t aboutTheBound =
                 *m_limits.statesPerItemBeforeTheBound * std::uint64_t(open.size() - from);
             const std::uint64_t before = spent;
