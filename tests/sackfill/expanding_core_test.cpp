@@ -780,7 +780,7 @@ TEST_P(ExpandingCoreFamily, DecidesLargerProblemsAsTheTableDoes) {
             items.push_back({double(item.Weight), double(item.Price)});
         const TBatoh expected = exactChoice(items, long(problem.capacity));
         for (const std::optional<std::uint64_t> perItem :
-             {std::optional<std::uint64_t>{0}, std::optional<std::uint64_t>{128},
+             {std::optional<std::uint64_t>{0}, SearchLimits{}.statesPerItemBeforeTheBound,
               std::optional<std::uint64_t>{}}) {
             SearchLimits limits = SearchLimits::defaults(items.size());
             limits.abortOnMismatch = true;

@@ -177,9 +177,10 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
     std::vector<std::size_t> found;
     // The states the core has merged for the questions and comparisons so far.
     std::uint64_t spent = 0;
-    // Whether the items after i complete the rest, by the state search over the open ones.
+    // Whether the open items after i complete the rest: a quick question, or one with all the
+    // work (full), which also gets the bound below and, where the core gives up, the state search.
     const auto openItemsReach = [&](std::size_t i, std::int64_t restRoom, std::int64_t restNeeded,
-                                    std::uint64_t coreWork, bool useStates) -> std::optional<bool> {
+                                    std::uint64_t coreWork, bool full) -> std::optional<bool> {
         const std::int64_t openRoom = restRoom - fixedWeightFrom[i + 1];
         if (openRoom < 0)
             return false;
@@ -188,7 +189,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         const std::int64_t openNeeded = restNeeded - fixedPriceFrom[i + 1];
         std::optional<bool> reached;
         // The expanding core answers with a target to reach, which prunes its states hard;
-        // where it gives up, the state search tries (with useStates). The core stops just past
+        // where it gives up, the state search tries (full questions). The core stops just past
         // the work the decision has left, and the decision then gives up.
         const std::uint64_t left = decisionWork - std::min(spent, decisionWork);
         if (left != ~std::uint64_t{0})
@@ -207,7 +208,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
                     found.push_back(k);
             return core.price >= openNeeded;
         };
-        if (coreWork != 0 && useStates && m_limits.statesPerItemBeforeTheBound) {
+        if (coreWork != 0 && full && m_limits.statesPerItemBeforeTheBound) {
             // A question with all the work goes to the core over the items that its own bound
             // that counts items leaves open. The core over all of them first gets about the work
             // of setting that bound up, so that a question it answers soon costs not much more
@@ -224,8 +225,7 @@ bool BranchAndBound::decideInOrder(std::uint64_t work) {
         } else if (coreWork != 0) {
             reached = askTheCore(coreWork);
         }
-        if (!reached && useStates && !m_stop.load(std::memory_order_relaxed) &&
-            spent <= decisionWork)
+        if (!reached && full && !m_stop.load(std::memory_order_relaxed) && spent <= decisionWork)
             reached = suffixes.reaches(from, openRoom, openNeeded, m_stop, m_limits.decidingStates,
                                        &found);
         if (reached && *reached) {
