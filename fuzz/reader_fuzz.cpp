@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::atomic<bool> never{false};
         const SearchResult expected = Enumerator(items, problem.Capacity).run();
         for (const auto method :
-             {SearchMethod::Auto, SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming}) {
+             {SearchMethod::Auto, SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming,
+              SearchMethod::MeetInTheMiddle}) {
             const SearchResult actual = SolveWith(method, items, problem.Capacity, never);
             if (actual.Selection != expected.Selection || actual.BestPrice != expected.BestPrice)
                 std::abort();

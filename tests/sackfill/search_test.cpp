@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -30,7 +31,8 @@ struct Case {
 };
 
 const SearchMethod allMethods[] = {SearchMethod::Auto, SearchMethod::Enumerate,
-                                   SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming};
+                                   SearchMethod::BranchAndBound, SearchMethod::DynamicProgramming,
+                                   SearchMethod::MeetInTheMiddle};
 
 SearchResult solveWith(SearchMethod method, const std::vector<TItem>& items, double capacity) {
     const std::atomic<bool> never{false};
@@ -217,6 +219,9 @@ constexpr void (*fallbackForcers[])(SearchLimits&) = {
     // Where a quick proof did without that bound, the decision in order gives up at once, so
     // that the bound is set up.
     [](SearchLimits& limits) { limits.countBoundAfter = 0; },
+    // Meeting in the middle does not apply: where the table does not either, the branch and
+    // bound runs to the end.
+    [](SearchLimits& limits) { limits.halvesItems = 0; },
 };
 constexpr unsigned fallbackCombinations = 1u << std::size(fallbackForcers);
 
@@ -451,17 +456,63 @@ TEST(Search, HardClassesGetTheExactChoice) {
                 const double capacity = kind == Kind::EvenSubsetSum ? std::floor(total / 4) * 2 + 1
                                                                     : std::floor(total / 2);
                 const TBatoh expected = exactChoice(items, long(capacity));
-                for (const unsigned combination : {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u,
-                                                   92u, 200u, 204u, 456u, 524u}) {
-                    const SearchResult actual = SolveWith(SearchMethod::Auto, items, capacity,
-                                                          never, forcedFallbacks(combination, n));
-                    ASSERT_EQ(actual.Selection, expected)
-                        << kindName(kind) << ", n " << n << ", range " << range << ", fallbacks "
-                        << combination;
-                    expectValid(items, capacity, actual);
+                // Each also where meeting in the middle does not apply (the last forcer).
+                for (const unsigned forced : {8u, 12u, 14u, 28u, 9u, 13u, 29u, 45u, 72u, 76u, 92u,
+                                              200u, 204u, 456u, 524u}) {
+                    for (const unsigned combination : {forced, forced | 1024u}) {
+                        const SearchResult actual =
+                            SolveWith(SearchMethod::Auto, items, capacity, never,
+                                      forcedFallbacks(combination, n));
+                        ASSERT_EQ(actual.Selection, expected)
+                            << kindName(kind) << ", n " << n << ", range " << range
+                            << ", fallbacks " << combination;
+                        expectValid(items, capacity, actual);
+                    }
                 }
             }
         }
+    }
+}
+
+// Todd's subset sums (in Chvátal, "Hard knapsack problems", 1980): weights 2^(k+n+1) + 2^(k+j) + 1
+// for j = 1 .. n with k = floor(log2 n), prices equal to them, half their total as capacity.
+// Every subset weighs differently, so one selection alone reaches the highest price, and no bound
+// cuts the search short: the branch and bound alone runs for tens of seconds on 30 items, and
+// meeting in the middle decides. The highest price is checked against the subset sums of the two
+// halves, sorted.
+TEST(Search, ToddsSubsetSumsAreDecidedByTheHalves) {
+    const std::atomic<bool> never{false};
+    for (const int n : {30, 40}) {
+        const int k = std::bit_width(unsigned(n)) - 1;
+        std::vector<TItem> items;
+        std::int64_t total = 0;
+        for (int j = 1; j <= n; ++j) {
+            const std::int64_t w =
+                (std::int64_t{1} << (k + n + 1)) + (std::int64_t{1} << (k + j)) + 1;
+            items.push_back({double(w), double(w)});
+            total += w;
+        }
+        const std::int64_t capacity = total / 2;
+        const auto sums = [&](int first, int count) {
+            std::vector<std::int64_t> all{0};
+            for (int j = first; j < first + count; ++j)
+                for (std::size_t s = all.size(); s-- > 0;)
+                    all.push_back(all[s] + std::int64_t(items[std::size_t(j)].Weight));
+            return all;
+        };
+        const std::vector<std::int64_t> firsts = sums(0, n / 2);
+        std::vector<std::int64_t> seconds = sums(n / 2, n - n / 2);
+        std::ranges::sort(seconds);
+        std::int64_t highest = 0;
+        for (const std::int64_t first : firsts) {
+            if (first > capacity)
+                continue;
+            const auto fits = std::ranges::upper_bound(seconds, capacity - first);
+            highest = std::max(highest, first + *(fits - 1));
+        }
+        const SearchResult result = Solve(items, double(capacity), never);
+        EXPECT_EQ(result.BestPrice, double(highest)) << n << " items";
+        expectValid(items, double(capacity), result);
     }
 }
 

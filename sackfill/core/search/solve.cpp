@@ -5,6 +5,7 @@
 #include "search/common.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
+#include "search/meet_in_the_middle.h"
 #include "search/reduce_never_fits.h"
 #include "search/reduce_never_pays.h"
 #include "search/reduction.h"
@@ -54,9 +55,10 @@
 //    decides where the core gives up (the core's selection, where it proved the price, is the
 //    completion in hand at the start, and the branch and bound takes only a few dives first).
 //    When that gives up or does not apply, the dynamic program, where its table is small enough
-//    (dynamic_programming.h); else the branch and bound runs to the end. Where the table
-//    applies, the core's proof and the decision in order each stop at the work that takes
-//    about as long as the table, so the table bounds the time. Where a proof handed over a
+//    (dynamic_programming.h); else, for a few dozen items, meeting in the middle
+//    (meet_in_the_middle.h); else the branch and bound runs to the end. Where the table or the
+//    halves apply, the core's proof and the decision in order each stop at the work that takes
+//    about as long as they do, so they bound the time. Where a proof handed over a
 //    selection of the highest price, a few dives of the branch and bound and then the decision
 //    in order come first; where the core saw no other selection of that price, or listed the
 //    few that reach it (then the first of them in item order), the decision takes that one as
@@ -99,15 +101,17 @@ bool consistent(const std::vector<TItem>& items, double capacity, const SearchRe
 }
 
 // The ladder of methods for problems of positive weights: the branch and bound, and where it
-// backtracks past its budget, the dynamic program or the decision in item order.
+// backtracks past its budget, the decision in item order, the dynamic program or the halves.
 SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
-                           const std::vector<TItem>& items, const std::optional<Table>& table,
+                           const std::vector<TItem>& items, double capacity,
+                           const std::optional<Table>& table, bool halves,
                            const SearchLimits& limits, const std::atomic<bool>& stopRequested) {
     // Most problems fall to the branch and bound at once. Those that do not (many items of
     // nearly equal price per weight, or many ties) go to deciding the items in order when the
-    // highest price is known, else, or where that gives up, to the dynamic program when it
-    // applies.
-    const bool fallBack = method == SearchMethod::Auto && (table || search.canDecideInOrder());
+    // highest price is known, else, or where that gives up, to the dynamic program or the
+    // halves when they apply.
+    const bool fallBack =
+        method == SearchMethod::Auto && (table || halves || search.canDecideInOrder());
     // Where a proof handed over a selection of the highest price (one that met the bound that
     // counts items, or the expanding core's), the branch and bound mostly backtracks long over
     // the ties, while deciding in order starts with that completion in hand: after a few dives
@@ -137,6 +141,11 @@ SearchResult solveByBounds(SearchMethod method, BranchAndBound& search,
             return *result;
         return search.result();
     }
+    if (halves) {
+        if (auto result = meetInTheMiddle(items, capacity, stopRequested))
+            return *result;
+        return search.result();
+    }
     if (!stopRequested)
         search.run(0);
     return search.result();
@@ -163,22 +172,33 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
             return *result;
         return greedyStart(items, capacity, byDecreasingRatio(items));
     }
+    const bool halves = halvesApply(items, capacity, limits);
+    if (method == SearchMethod::MeetInTheMiddle) {
+        if (!halves)
+            return enumerate(items, capacity, stopRequested, limits.progress);
+        if (auto result = meetInTheMiddle(items, capacity, stopRequested))
+            return *result;
+        return greedyStart(items, capacity, byDecreasingRatio(items));
+    }
 
     // Solve lets the expanding core prove the highest price where the quick proofs do not;
     // SolveWith(BranchAndBound) keeps to the older proofs. Where the dynamic program's table
-    // applies, the core's proof and its decision in order each get the work that takes about
-    // as long as the table; past it the table decides.
+    // or the halves apply, the core's proof and its decision in order each get the work that
+    // takes about as long as they do; past it they decide.
     SearchLimits bounded = limits;
-    if (table && method == SearchMethod::Auto) {
+    if ((table || halves) && method == SearchMethod::Auto) {
         // Measured: a state merged takes about 16 ns, a cell of the table about 2.
         constexpr std::uint64_t cellsPerMergedState = 8;
-        const std::uint64_t tableWork = (table->room + 1) * items.size() / cellsPerMergedState + 1;
-        bounded.coreWork = std::min(bounded.coreWork, tableWork);
-        bounded.decisionWork = std::min(bounded.decisionWork, tableWork);
+        const std::uint64_t work = table
+                                       ? (table->room + 1) * items.size() / cellsPerMergedState + 1
+                                       : halvesWork(items.size());
+        bounded.coreWork = std::min(bounded.coreWork, work);
+        bounded.decisionWork = std::min(bounded.decisionWork, work);
     }
     BranchAndBound search(items, capacity, stopRequested, bounded, BranchAndBound::Proofs::Use,
                           method == SearchMethod::Auto);
-    SearchResult result = solveByBounds(method, search, items, table, bounded, stopRequested);
+    SearchResult result =
+        solveByBounds(method, search, items, capacity, table, halves, bounded, stopRequested);
     if (limits.tamper)
         limits.tamper(result);
     if (consistent(items, capacity, result, search.provenPrice(), stopRequested))

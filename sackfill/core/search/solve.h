@@ -32,7 +32,8 @@ struct ExactNumbers;
 // over running totals in item order; all others by a branch and bound in the same item order.
 // For whole-number problems the highest price comes first, from a state search, a bound that
 // counts items or the expanding core, and when the branch and bound backtracks too long,
-// deciding the items one by one (or dynamic programming) finishes the job. Numbers whose
+// deciding the items one by one (or dynamic programming, or for a few dozen items meeting in
+// the middle) finishes the job. Numbers whose
 // totals pass 2^53 go to the dynamic program over running totals in 128-bit whole numbers, or
 // in whole numbers of any size where those do not hold them.
 //
@@ -52,6 +53,7 @@ enum class SearchMethod {
     Enumerate,          // every fitting combination: applies to every problem
     BranchAndBound,     // non-negative weights and finite values
     DynamicProgramming, // integer weights and prices, with a table small enough to hold
+    MeetInTheMiddle,    // integer weights and prices, at most SearchLimits::halvesItems items
 };
 
 // How far each method of Auto goes before the next one takes over, and what happens when one
@@ -84,6 +86,9 @@ struct SearchLimits {
     // Cells of the dynamic program's table (a bit each) and its largest room.
     double tableCells = double(std::uint64_t{1} << 31);
     double tableRoom = double(std::uint64_t{1} << 22);
+    // The most items for which meeting in the middle decides where no table applies: 2^20
+    // subsets of each half, some 30 ms (0: never).
+    std::size_t halvesItems = 40;
     // The reductions before the search: items that never fit (with the weights before them),
     // items that never pay (a weight of 0 or more and a negative price). Tests turn them off.
     bool dropItemsThatNeverFit = true;
