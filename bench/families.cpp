@@ -2,7 +2,8 @@
 // Leyman and De Causmaecker (2022), read from a folder with their optima, and the generated
 // families of Pisinger (2005): spanner(2, 10) from the uncorrelated, weakly and strongly
 // correlated classes, mstr(3R/10, 2R/10, 6), pceil(3), circle(2/3) and similar weights, for
-// n items, coefficients up to R and the capacity at a percentage of the total weight, seeded.
+// n items, coefficients up to R and the capacity at a percentage of the total weight, seeded;
+// and Todd's subset sums of 30 and 40 items (in Chvátal, "Hard knapsack problems", 1980).
 // One row per problem: sackfill's time and peak resident MB, and whether its selection fits and
 // reaches the highest price: the published optimum, or the price of a dynamic program over the
 // capacity in a child process when that is affordable, or else the expanding core's proven
@@ -18,7 +19,7 @@
 //            SACKFILL
 //
 // --limit: seconds before sackfill is killed (default 60); --family: only the families whose
-// name starts with PREFIX ("jooken", "spanner", "mstr", "pceil", "circle", "similar");
+// name starts with PREFIX ("jooken", "spanner", "mstr", "pceil", "circle", "similar", "todd");
 // --sizes: item counts (default 1000,10000); --ranges: exponents of R (default 3,4,5,6,7);
 // --percents: capacities (default 30,50,70); --jooken: the folder of the published instances
 // with optima.tsv (without it, that family is skipped); --no-process, --no-core: leave out
@@ -30,6 +31,7 @@
 #include "search/expanding_core.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -423,6 +425,26 @@ int main(int argc, char** argv) {
                     run(c);
                 }
             }
+        }
+    }
+    // Todd's weights 2^(k+n+1) + 2^(k+j) + 1 for j = 1 .. n, k = floor(log2 n), prices equal to
+    // them, half their total as capacity: every subset weighs differently, far beyond a table
+    // over the capacity, and no bound cuts the search short. 40 items keep the totals below 2^53.
+    if (std::string_view("todd").starts_with(only)) {
+        for (const int n : {30, 40}) {
+            Case c;
+            c.family = "todd";
+            c.name = "n " + std::to_string(n);
+            const int k = std::bit_width(unsigned(n)) - 1;
+            std::int64_t total = 0;
+            for (int j = 1; j <= n; ++j) {
+                const std::int64_t w =
+                    (std::int64_t{1} << (k + n + 1)) + (std::int64_t{1} << (k + j)) + 1;
+                c.items.push_back({w, w});
+                total += w;
+            }
+            c.capacity = total / 2;
+            run(c);
         }
     }
 
