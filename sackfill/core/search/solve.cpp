@@ -164,7 +164,7 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
                 return *result;
         return enumerate(items, capacity, stopRequested, limits.progress);
     }
-    const auto table = tableFor(items, capacity, limits);
+    auto table = tableFor(items, capacity, limits);
     if (method == SearchMethod::DynamicProgramming) {
         if (!table)
             return enumerate(items, capacity, stopRequested, limits.progress);
@@ -172,7 +172,7 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
             return *result;
         return greedyStart(items, capacity, byDecreasingRatio(items));
     }
-    const bool halves = halvesApply(items, capacity, limits);
+    bool halves = halvesApply(items, capacity, limits);
     if (method == SearchMethod::MeetInTheMiddle) {
         if (!halves)
             return enumerate(items, capacity, stopRequested, limits.progress);
@@ -183,15 +183,21 @@ SearchResult solveWithoutTiming(SearchMethod method, const std::vector<TItem>& i
 
     // Solve lets the expanding core prove the highest price where the quick proofs do not;
     // SolveWith(BranchAndBound) keeps to the older proofs. Where the dynamic program's table
-    // or the halves apply, the core's proof and its decision in order each get the work that
-    // takes about as long as they do; past it they decide.
+    // or the halves apply (both: the cheaper), the core's proof and its decision in order each
+    // get the work that takes about as long as they do; past it they decide.
     SearchLimits bounded = limits;
     if ((table || halves) && method == SearchMethod::Auto) {
         // Measured: a state merged takes about 16 ns, a cell of the table about 2.
         constexpr std::uint64_t cellsPerMergedState = 8;
-        const std::uint64_t work = table
-                                       ? (table->room + 1) * items.size() / cellsPerMergedState + 1
-                                       : halvesWork(items.size());
+        constexpr std::uint64_t none = ~std::uint64_t{0};
+        const std::uint64_t tableWork =
+            table ? (table->room + 1) * items.size() / cellsPerMergedState + 1 : none;
+        const std::uint64_t halvesCost = halves ? halvesWork(items.size()) : none;
+        if (halvesCost < tableWork)
+            table.reset();
+        else
+            halves = false;
+        const std::uint64_t work = std::min(tableWork, halvesCost);
         bounded.coreWork = std::min(bounded.coreWork, work);
         bounded.decisionWork = std::min(bounded.decisionWork, work);
     }
