@@ -474,6 +474,40 @@ TEST(Search, HardClassesGetTheExactChoice) {
     }
 }
 
+// Problems of 30 and 40 items with coefficients up to 10^5, where both the table and the halves
+// apply and the halves cost less (the table holds some million rooms). With no proof of the
+// highest price and the branch and bound out of nodes at once, the halves decide, or without
+// them the table; both get the table's choice.
+TEST(Search, TheCheaperOfTheTableAndTheHalvesDecides) {
+    std::mt19937 random(31);
+    const std::atomic<bool> never{false};
+    for (const Kind kind : {Kind::Uncorrelated, Kind::Strong, Kind::SubsetSum}) {
+        for (const int n : {30, 40}) {
+            const std::vector<TItem> items = generatedItems(kind, n, 100000, random);
+            double total = 0;
+            for (const TItem& item : items)
+                total += item.Weight;
+            const double capacity = std::floor(total / 2);
+            const SearchResult expected =
+                solveWith(SearchMethod::DynamicProgramming, items, capacity);
+            for (const std::size_t halvesItems : {40, 0}) {
+                SearchLimits limits = SearchLimits::defaults(items.size());
+                limits.abortOnMismatch = true;
+                limits.quickStates = limits.provingStates = 1;
+                limits.tiedNodes = 0;
+                limits.coreWork = 0;
+                limits.ratioOrderNodes = limits.itemOrderNodes = 1;
+                limits.halvesItems = halvesItems;
+                const SearchResult actual =
+                    SolveWith(SearchMethod::Auto, items, capacity, never, limits);
+                EXPECT_EQ(actual.Selection, expected.Selection)
+                    << kindName(kind) << ", n " << n << ", halves up to " << halvesItems;
+                EXPECT_EQ(actual.BestPrice, expected.BestPrice);
+            }
+        }
+    }
+}
+
 // Todd's subset sums (in Chvátal, "Hard knapsack problems", 1980): weights 2^(k+n+1) + 2^(k+j) + 1
 // for j = 1 .. n with k = floor(log2 n), prices equal to them, half their total as capacity.
 // Every subset weighs differently, so one selection alone reaches the highest price, and no bound
