@@ -53,7 +53,8 @@ std::optional<std::vector<Subset>> subsetsByWeight(const std::vector<TItem>& ite
 } // namespace
 
 bool halvesApply(const std::vector<TItem>& items, double capacity, const SearchLimits& limits) {
-    return items.size() <= limits.halvesItems && items.size() <= 2 * 31 &&
+    // A half's subsets are masks of 32 bits.
+    return items.size() <= std::min<std::size_t>(limits.halvesItems, 2 * 32) &&
            allWeightsPositiveAndFinite(items, capacity) && exactInWholeNumbers(items);
 }
 
