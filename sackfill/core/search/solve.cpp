@@ -3,6 +3,7 @@
 #include "decimal.h"
 #include "search/branch_and_bound.h"
 #include "search/common.h"
+#include "search/core_alone.h"
 #include "search/dynamic_programming.h"
 #include "search/enumerate.h"
 #include "search/meet_in_the_middle.h"
@@ -27,8 +28,10 @@
 // 0. Items that never pay (reduce_never_pays.h) or never fit (reduce_never_fits.h) leave the
 //    problem; the result names the original items (reduction.h).
 // 1. The numbers are scaled by the smallest power of ten that makes them whole. When that fails
-//    (their totals so scaled do not fit the whole numbers of a double), the dynamic program over
-//    running totals decides in 128-bit whole numbers, or of any size (running_totals.h).
+//    (their totals so scaled do not fit the whole numbers of a double), the expanding core alone
+//    decides where every weight and price is positive and the totals stay below 2^62
+//    (core_alone.h); else the dynamic program over running totals, in 128-bit whole numbers, or
+//    of any size (running_totals.h).
 // 2. A weight that is not positive: the same dynamic program, in 64-bit whole numbers, where
 //    every prefix of a combination must fit. Past its state limit, or for a number that is not
 //    finite, the plain enumeration (enumerate.h).
@@ -267,9 +270,13 @@ SearchResult solveScaled(SearchMethod method, const ScaledProblem& scaled,
 // would hold too many states.
 SearchResult solveReduced(SearchMethod method, const ExactNumbers& numbers,
                           const std::atomic<bool>& stopRequested, const SearchLimits& limits) {
-    if (limits.width == SearchLimits::Width::Auto)
+    if (limits.width == SearchLimits::Width::Auto) {
         if (const auto scaled = scaleToWholeNumbers(numbers))
             return solveScaled(method, *scaled, stopRequested, limits);
+        if (method == SearchMethod::Auto && limits.coreWork != 0)
+            if (auto result = coreAlone(numbers, stopRequested))
+                return *result;
+    }
     if (auto result =
             runningTotalsExactly(numbers, limits.width == SearchLimits::Width::AnySize,
                                  stopRequested, limits.runningTotalStates, limits.progress))
