@@ -818,6 +818,38 @@ const Shape shapes[] = {
              items.push_back({double(draw(random, -4, 6) | 1), double(draw(random, 0, 9))});
          capacity = -draw(random, 1, 4);
      }},
+    {"prices a little above the weights, with the digits of a double's rounding",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         // What a spreadsheet writes for w + r: 2767.394 + 0.428 is 2767.8219999999997, so the
+         // numbers have 13 decimals and their totals pass 2^53, but not 2^62.
+         const int n = draw(random, 5, 11);
+         double total = 0;
+         for (int i = 0; i < n; ++i) {
+             const double w = draw(random, 1, 10000000) / 1000.0;
+             items.push_back({w, w + draw(random, 1, 1000) / 1000.0});
+             total += w;
+         }
+         capacity = std::round(total / 2 * 1000) / 1000;
+     }},
+    {"ties past 2^53: every item twice, numbers times 3 * 10^15",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         const int n = draw(random, 3, 6);
+         double total = 0;
+         for (int i = 0; i < n; ++i) {
+             const TItem item{draw(random, 1, 9) * 3e15, draw(random, 1, 9) * 3e15 + 1};
+             insertAnywhere(random, items, item);
+             insertAnywhere(random, items, item);
+             total += 2 * item.Weight;
+         }
+         capacity = std::floor(total / 2 / 3e15) * 3e15;
+     }},
+    {"thousands of ties past 2^53: 14 items alike, room for 7, among others",
+     [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+         for (int i = 0; i < 14; ++i)
+             items.push_back({3e15, 3e15 + 1});
+         insertAnywhere(random, items, {draw(random, 1, 9) * 1e15, draw(random, 1, 9) * 1e15});
+         capacity = 21e15 + draw(random, 0, 2) * 1e15;
+     }},
     {"many prices of 0",
      [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
          ordinary(random, items, capacity, 6);
