@@ -54,12 +54,10 @@ std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
             const ExpandingCoreResult first =
                 firstOfTheHighest(items, byDecreasingPricePerWeight(items), room, stopRequested,
                                   ExpandingCoreLimits{}, core.price, core.chosen);
-            if (first.outcome == Outcome::Stopped)
-                chosen = first.chosen;
-            else if (first.outcome != Outcome::Proven || first.price != core.price)
+            if (first.outcome != Outcome::Stopped &&
+                (first.outcome != Outcome::Proven || first.price != core.price))
                 return std::nullopt;
-            else
-                chosen = first.chosen;
+            chosen = first.chosen;
         }
     }
     // The selection must fit, and reach the proven price unless a stop came.
