@@ -88,7 +88,7 @@ struct SearchLimits {
     double tableCells = double(std::uint64_t{1} << 31);
     double tableRoom = double(std::uint64_t{1} << 22);
     // The most items for which meeting in the middle decides where no table applies: 2^20
-    // subsets of each half, some 30 ms (0: never).
+    // subsets of each half, some 35 ms (0: never).
     std::size_t halvesItems = 40;
     // The reductions before the search: items that never fit (with the weights before them),
     // items that never pay (a weight of 0 or more and a negative price). Tests turn them off.
