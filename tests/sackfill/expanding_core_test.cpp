@@ -800,6 +800,138 @@ TEST_P(ExpandingCoreFamily, DecidesLargerProblemsAsTheTableDoes) {
     }
 }
 
+// Prices past 64 bits: each price of a problem of the family times 2^60 plus up to 2^50 more.
+// On small problems, against every selection: the highest price, the selections that reach it
+// where the search lists them or says one alone does, and the first of them in item order; on
+// larger ones, the price of a table over the capacity in 128 bits. With the default limits, and
+// with the records cleaned up after every step, the bound that counts items and the pairing
+// with items outside the core from the start.
+TEST_P(ExpandingCoreFamily, SearchesPricesPast64Bits) {
+    std::mt19937 random(53);
+    const auto widened = [&](const Problem& problem) {
+        std::vector<search::WideItem> items;
+        for (const IntegerItem& item : problem.items)
+            items.push_back({item.Weight, item.Price == 0
+                                              ? Int128{0}
+                                              : (Int128{item.Price} << 60) +
+                                                    Int128(random() % (1u << 30)) * (1 << 20)});
+        return items;
+    };
+    for (int round = 0; round < 80; ++round) {
+        ExpandingCoreLimits limits;
+        if (round % 2) {
+            limits.firstCleanUp = 1;
+            limits.cardinalityStates = 0;
+            limits.pairingStates = 0;
+        }
+        limits.countTies = true;
+        limits.listTies = 64;
+        if (round % 4 >= 2) {
+            // Larger: the price against a table over every room.
+            const int n = std::uniform_int_distribution(40, 120)(random);
+            const Problem problem = GetParam().draw(n, 1000, random);
+            if (problem.capacity > 300000)
+                continue; // the similar weights: too many rooms for a quick table
+            const auto items = widened(problem);
+            std::vector<Int128> best(std::size_t(problem.capacity) + 1, 0);
+            for (const auto& item : items)
+                for (std::int64_t room = problem.capacity; room >= item.Weight; --room)
+                    best[std::size_t(room)] =
+                        std::max(best[std::size_t(room)],
+                                 best[std::size_t(room - item.Weight)] + item.Price);
+            const auto result = expandingCore(items, problem.capacity, never, limits);
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            ASSERT_TRUE(result.price == best.back()) << "round " << round;
+            Int128 weight = 0;
+            Int128 price = 0;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (result.chosen[i]) {
+                    weight += items[i].Weight;
+                    price += items[i].Price;
+                }
+            }
+            EXPECT_LE(weight, problem.capacity) << "round " << round;
+            EXPECT_TRUE(price == result.price) << "round " << round;
+            continue;
+        }
+        const Problem problem = smallProblem(GetParam().draw, round, 3, random);
+        const auto items = widened(problem);
+        const std::size_t n = items.size();
+        // Every fitting selection: the highest price, those that reach it, the first of them.
+        Int128 highest = 0;
+        std::vector<unsigned> optimal;
+        std::vector<unsigned> fitting;
+        for (unsigned set = 0; set < (1u << n); ++set) {
+            std::int64_t weight = 0;
+            Int128 price = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (set >> i & 1) {
+                    weight += items[i].Weight;
+                    price += items[i].Price;
+                }
+            }
+            if (weight > problem.capacity)
+                continue;
+            fitting.push_back(set);
+            if (price > highest)
+                optimal.clear();
+            if (price >= highest) {
+                highest = price;
+                optimal.push_back(set);
+            }
+        }
+        unsigned first = optimal.front();
+        for (const unsigned set : optimal)
+            if (before(set, first))
+                first = set;
+        const bool zeroFits =
+            std::any_of(items.begin(), items.end(), [&](const search::WideItem& item) {
+                return item.Price == 0 && item.Weight <= problem.capacity;
+            });
+        auto result = expandingCore(items, problem.capacity, never, limits);
+        ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+        ASSERT_TRUE(result.price == highest) << "round " << round;
+        unsigned chosen = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            chosen |= unsigned(result.chosen[i] != 0) << i;
+        EXPECT_NE(std::find(optimal.begin(), optimal.end(), chosen), optimal.end())
+            << "round " << round;
+        if (result.unique) {
+            EXPECT_EQ(optimal.size(), 1u) << "round " << round;
+        }
+        if (!result.selections.empty()) {
+            std::vector<std::vector<char>> all;
+            for (const unsigned set : optimal)
+                all.push_back(flagsOf(set, n));
+            std::sort(all.begin(), all.end());
+            std::sort(result.selections.begin(), result.selections.end());
+            EXPECT_EQ(result.selections, all) << "round " << round;
+        }
+        EXPECT_TRUE(!zeroFits || (!result.unique && result.selections.empty()));
+        // From any fitting selection, one search finds the first of the highest price.
+        const unsigned start = fitting[random() % fitting.size()];
+        Int128 lowest = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (start >> i & 1)
+                lowest += items[i].Price;
+        const auto found = firstOfTheHighest(
+            items, byDecreasingPricePerWeight(items), problem.capacity, never,
+            round % 2 ? limits : ExpandingCoreLimits{}, lowest, flagsOf(start, n));
+        ASSERT_EQ(found.outcome, Outcome::Proven) << "round " << round;
+        ASSERT_TRUE(found.price == highest) << "round " << round;
+        EXPECT_EQ(found.chosen, flagsOf(first, n)) << "round " << round;
+    }
+}
+
+// Past 64 bits the search needs a price times a weight within 128 bits: where the totals take
+// more than 120 bits together, it does not apply.
+TEST(ExpandingCore, TellsWherePricesPast64BitsAreTooLarge) {
+    const std::vector<search::WideItem> items{{1 << 20, Int128{1} << 99}, {1, 1}};
+    EXPECT_EQ(expandingCore(items, 1, never, {}).outcome, Outcome::Unsupported);
+    const std::vector<search::WideItem> fewer{{1 << 20, Int128{1} << 98}, {1, 1}};
+    EXPECT_EQ(expandingCore(fewer, 1, never, {}).outcome, Outcome::Proven);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ExpandingCoreFamily, ::testing::ValuesIn(families()),
                          [](const auto& info) {
                              std::string name;

@@ -20,7 +20,8 @@
 
 namespace search {
 
-struct ExpandingCoreResult;
+template <typename Price> struct CoreResult;
+using ExpandingCoreResult = CoreResult<std::int64_t>;
 
 // Branch and bound over the items in index order, "take" before "leave". The bound of a node
 // is the linear relaxation over the items not yet decided, which are always the items from

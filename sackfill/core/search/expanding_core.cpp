@@ -8,6 +8,8 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include <unistd.h>
 
@@ -18,23 +20,23 @@ namespace {
 __extension__ typedef __int128 Wide;
 
 // A selection as the greedy one changed on the core: its totals and the last of its changes.
-struct State {
+template <typename Price> struct StateOf {
     std::int64_t weight;
-    std::int64_t price;
+    Price price;
     std::uint32_t change;    // 0: no change
     std::int32_t count : 31; // the number of items chosen
     // Where ties are counted: a state that dominance dropped had the same price, so another
     // selection completes like this one.
     std::uint32_t shared : 1;
 };
-static_assert(sizeof(State) == 24);
+static_assert(sizeof(StateOf<std::int64_t>) == 24);
 
 // The same when comparing with a reference selection, with how the state's selection first
 // differs from it on the core's items (Rank). Kept apart so that the plain search merges
 // states of 24 bytes.
-struct RankedState {
+template <typename Price> struct RankedStateOf {
     std::int64_t weight;
-    std::int64_t price;
+    Price price;
     std::uint32_t change;
     std::int32_t count;
     std::int32_t rank;
@@ -162,14 +164,34 @@ class Rank {
 
 // Comparing: whether the search compares the selections of the highest price with a reference
 // (compareWith) instead of looking for the highest price.
-template <bool Comparing> class ExpandingCore {
-    using State = std::conditional_t<Comparing, RankedState, search::State>;
+// The lowest value of a price type (numeric_limits knows no 128-bit type in standard mode).
+template <typename Price> constexpr Price lowestPrice() {
+    if constexpr (std::is_same_v<Price, std::int64_t>)
+        return std::numeric_limits<std::int64_t>::min();
+    else
+        return static_cast<Price>(Wide{-1} << 127);
+}
+
+// The greatest common divisor of a and b, of any sign (0 where both are 0).
+template <typename Price> Price greatestCommonDivisor(Price a, Price b) {
+    if (a < 0)
+        a = -a;
+    if (b < 0)
+        b = -b;
+    while (b != 0)
+        a = std::exchange(b, a % b);
+    return a;
+}
+
+// Prices are 64-bit whole numbers, or 128-bit ones where every product of a price and a weight
+// that a bound takes still fits in 128 bits (coreItems sees to it).
+template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
+    using State = std::conditional_t<Comparing, RankedStateOf<Price>, StateOf<Price>>;
 
   public:
-    ExpandingCore(std::vector<std::int64_t> weights, std::vector<std::int64_t> prices,
+    ExpandingCore(std::vector<std::int64_t> weights, std::vector<Price> prices,
                   std::int64_t capacity, const std::atomic<bool>& stop,
-                  const ExpandingCoreLimits& limits, std::optional<std::int64_t> target,
-                  TargetUse use)
+                  const ExpandingCoreLimits& limits, std::optional<Price> target, TargetUse use)
         : w_(std::move(weights)), p_(std::move(prices)), c_(capacity), stop_(stop), limits_(limits),
           target_(target), firstReaching_(target && use == TargetUse::FirstReaching),
           cleanUpAt_(std::max<std::size_t>(limits.firstCleanUp, 2)), stepOf_(w_.size(), 0),
@@ -193,10 +215,10 @@ template <bool Comparing> class ExpandingCore {
 
     // Runs the search; taken receives the best selection, one flag per item in the order by
     // price per weight.
-    Outcome run(std::int64_t& price, std::vector<char>& taken, std::size_t& peakStates) {
+    Outcome run(Price& price, std::vector<char>& taken, std::size_t& peakStates) {
         const auto n = static_cast<std::ptrdiff_t>(w_.size());
         std::int64_t weight = 0;
-        std::int64_t breakPrice = 0;
+        Price breakPrice = 0;
         std::ptrdiff_t b = 0;
         while (b < n && weight + w_[std::size_t(b)] <= c_) {
             weight += w_[std::size_t(b)];
@@ -225,7 +247,7 @@ template <bool Comparing> class ExpandingCore {
         bestChange_ = none;
         chooseDivisor(std::size_t(b));
         // With a target, the states need only beat the price below it.
-        const std::int64_t greedyPrice = best_;
+        const Price greedyPrice = best_;
         if (target_)
             best_ = firstReaching_ ? *target_ - 1 : std::max(best_, *target_ - 1);
         ties_.counting = limits_.countTies && !target_;
@@ -252,7 +274,7 @@ template <bool Comparing> class ExpandingCore {
     }
 
     // Goes on after run gave up at its work (setWork raises it).
-    Outcome resume(std::int64_t& price, std::vector<char>& taken, std::size_t& peakStates) {
+    Outcome resume(Price& price, std::vector<char>& taken, std::size_t& peakStates) {
         return finish(grow(peakStates), price, taken);
     }
 
@@ -300,7 +322,7 @@ template <bool Comparing> class ExpandingCore {
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
     // The best price and selection once the states are grown (or given up).
-    Outcome finish(Outcome outcome, std::int64_t& price, std::vector<char>& taken) const {
+    Outcome finish(Outcome outcome, Price& price, std::vector<char>& taken) const {
         price = bestChange_ != none ? best_ : greedyPrice_;
         if (bestChange_ != none)
             traceBest(std::ptrdiff_t(break_), taken);
@@ -310,7 +332,7 @@ template <bool Comparing> class ExpandingCore {
     }
 
     // The break item b, the totals of the items before it, and the root of the change records.
-    void placeBreak(std::ptrdiff_t b, std::int64_t weight, std::int64_t price) {
+    void placeBreak(std::ptrdiff_t b, std::int64_t weight, Price price) {
         removeNext_ = b - 1;
         addNext_ = b;
         break_ = std::size_t(b);
@@ -334,7 +356,7 @@ template <bool Comparing> class ExpandingCore {
     }
 
     // The selection before the break item b, as the first state.
-    State startState(std::int64_t weight, std::int64_t price, std::ptrdiff_t b) const {
+    State startState(std::int64_t weight, Price price, std::ptrdiff_t b) const {
         State s{};
         s.weight = weight;
         s.price = price;
@@ -391,8 +413,8 @@ template <bool Comparing> class ExpandingCore {
     // taken receives the one that differs first from the reference by taking an item, at the
     // earliest item (the reference itself where none does), and price the target. A selection
     // above the target ends the run with it (the target was not the highest price).
-    Outcome compare(std::ptrdiff_t b, std::int64_t weight, std::int64_t breakPrice,
-                    std::int64_t& price, std::vector<char>& taken, std::size_t& peakStates) {
+    Outcome compare(std::ptrdiff_t b, std::int64_t weight, Price breakPrice, Price& price,
+                    std::vector<char>& taken, std::size_t& peakStates) {
         const auto n = w_.size();
         // The items where the selection before the break item differs from the reference, by
         // their place in item order; those outside the core decide the rank with the state's.
@@ -598,17 +620,17 @@ template <bool Comparing> class ExpandingCore {
     // Chooses mu and g: of mu = 0 and mu the break item's price per weight rounded down, the
     // one where p - mu w of every item has the larger common divisor g (1 for neither).
     void chooseDivisor(std::size_t b) {
-        const std::int64_t candidates[] = {0, p_[b] / w_[b]};
-        for (const std::int64_t mu : candidates) {
-            std::int64_t g = 0;
+        const Price candidates[] = {0, p_[b] / w_[b]};
+        for (const Price mu : candidates) {
+            Price g = 0;
             for (std::size_t j = 0; j < w_.size() && g != 1; ++j) {
-                std::int64_t q;
+                Price q;
                 if (__builtin_mul_overflow(mu, w_[j], &q) || __builtin_sub_overflow(p_[j], q, &q) ||
-                    q == std::numeric_limits<std::int64_t>::min()) {
+                    q == lowestPrice<Price>()) {
                     g = 1;
                     break;
                 }
-                g = std::gcd(g, q);
+                g = greatestCommonDivisor(g, q);
             }
             if (g > g_) {
                 g_ = g;
@@ -655,7 +677,7 @@ template <bool Comparing> class ExpandingCore {
     // prices each stay below 2^62 in all (useCardinality): gain and slack fit in 64 bits, and
     // each product is one multiply.
     bool keepCounted(const State& s, Wide wideGain) const {
-        const auto gain = static_cast<std::int64_t>(wideGain);
+        const auto gain = static_cast<Price>(wideGain);
         const std::int64_t slack = (c_ - s.weight) + lambda_ * (count_ - s.count);
         const auto n = static_cast<std::ptrdiff_t>(w_.size());
         if (slack >= 0) {
@@ -758,18 +780,18 @@ template <bool Comparing> class ExpandingCore {
         const std::size_t n = w_.size();
         std::vector<std::int64_t> sorted = w_;
         std::sort(sorted.begin(), sorted.end());
-        std::int64_t total = 0;
+        std::int64_t weight = 0;
         std::int64_t most = 0;
-        while (std::size_t(most) < n && total + sorted[std::size_t(most)] <= c_)
-            total += sorted[std::size_t(most++)];
+        while (std::size_t(most) < n && weight + sorted[std::size_t(most)] <= c_)
+            weight += sorted[std::size_t(most++)];
         const std::int64_t lightest = sorted.front();
         const std::int64_t heaviest = sorted.back();
-        sorted = p_;
-        std::sort(sorted.begin(), sorted.end(), std::greater<>());
-        total = 0;
+        std::vector<Price> dearest = p_;
+        std::sort(dearest.begin(), dearest.end(), std::greater<>());
+        Price total = 0;
         std::int64_t least = 0;
         while (std::size_t(least) < n && total < aim())
-            total += sorted[std::size_t(least++)];
+            total += dearest[std::size_t(least++)];
         std::optional<std::pair<long double, std::int64_t>> fewer, more;
         if (std::size_t(most) < n && !(fewer = lowestRelaxation(0, 2 * heaviest, most)))
             return;
@@ -789,9 +811,11 @@ template <bool Comparing> class ExpandingCore {
             totalWeight += w_[j];
             totalPrice += p_[j];
         }
+        // 64-bit prices: gain and slack (keepCounted) fit in 64 bits. Wider ones hold it anyway.
         const Wide limit = Wide(1) << 62;
         if (lambda_ == 0 || totalWeight >= limit ||
-            totalWeight + Wide(lambda_) * Wide(n) >= limit || totalPrice >= limit)
+            totalWeight + Wide(lambda_) * Wide(n) >= limit ||
+            (std::is_same_v<Price, std::int64_t> && totalPrice >= limit))
             return;
         bestAdd_.assign(n, n - 1);
         for (std::size_t j = n - 1; j-- > 0;)
@@ -840,14 +864,14 @@ template <bool Comparing> class ExpandingCore {
                 before[k - 1] = before[k];
         // The best price is raised only after the pass, with the selection that reaches it: a
         // stop in the middle must leave the best price and its selection as they were.
-        std::int64_t pairedPrice = best_;
+        Price pairedPrice = best_;
         std::uint32_t pairedWith = none;
         std::uint32_t pairedState = none;
         for (std::size_t k = 0; k < states_.size(); ++k) {
             if (k % 4096 == 0 && stopped())
                 return false;
             const State& s = states_[k];
-            std::int64_t price;
+            Price price;
             std::size_t item;
             if (s.weight <= c_) {
                 const auto it = std::upper_bound(afterRoom.begin(), afterRoom.end(), c_ - s.weight);
@@ -921,7 +945,7 @@ template <bool Comparing> class ExpandingCore {
             return Outcome::Stopped;
         const auto k = std::size_t(position);
         const std::int64_t dw = add ? w_[k] : -w_[k];
-        const std::int64_t dp = add ? p_[k] : -p_[k];
+        const Price dp = add ? p_[k] : -p_[k];
         const std::int32_t dq = add ? 1 : -1;
         // Compared with a reference: the difference item k makes where a state keeps it as the
         // selection before the break item has it, and where the state changes it.
@@ -947,13 +971,13 @@ template <bool Comparing> class ExpandingCore {
         }
         std::size_t a = 0;
         std::size_t b = 0;
-        std::int64_t lastPrice = std::numeric_limits<std::int64_t>::min();
+        Price lastPrice = lowestPrice<Price>();
         // Compared with a reference: the lighter state of lastPrice whose selection comes first.
         [[maybe_unused]] Tied last;
         std::size_t sinceCheck = 0;
         bool lastKept = false; // the state of lastPrice is the last in next_
         // A step that gives up is taken again: the ties it counted are counted again then.
-        const std::int64_t bestBefore = best_;
+        const Price bestBefore = best_;
         const TieCount tiesBefore = ties_;
         const std::size_t alternativesBefore = alternatives_.size();
         const std::size_t reachedBefore = reached_.size();
@@ -1282,12 +1306,12 @@ template <bool Comparing> class ExpandingCore {
     }
 
     std::vector<std::int64_t> w_;
-    std::vector<std::int64_t> p_;
+    std::vector<Price> p_;
     std::int64_t c_;
     const std::atomic<bool>& stop_;
     mutable std::uint64_t looks_ = 0; // at the stop flag so far, counted for limits_.stopAtLook
     ExpandingCoreLimits limits_;
-    std::optional<std::int64_t> target_;
+    std::optional<Price> target_;
     bool firstReaching_; // the search ends at the first selection reaching the target
     std::size_t cleanUpAt_;
     std::size_t keptAtCleanUp_ = 0; // the records the last clean-up kept
@@ -1304,7 +1328,7 @@ template <bool Comparing> class ExpandingCore {
     ChangeRecords changes_;
     std::vector<std::uint64_t> marks_;
     std::vector<std::uint32_t> ranks_;
-    std::int64_t best_ = 0;
+    Price best_ = 0;
     std::uint32_t bestChange_ = none;
     // Whether the selections of the best price are counted (ExpandingCoreLimits::countTies), how
     // many were found (countTies), and whether a better price counts them again (newBest). One
@@ -1334,26 +1358,27 @@ template <bool Comparing> class ExpandingCore {
     std::deque<Alternative> alternatives_; // growing it never copies them
     std::size_t listedAtCleanUp_ = 0;
     std::uint32_t steps_ = 0;
-    std::vector<std::uint32_t> stepOf_; // by item: the step at which it joined the core
-    std::vector<std::uint32_t> itemAt_; // by step: the item that joined the core
-    std::int64_t heaviest_ = 0;         // setHeaviest
-    std::vector<std::int64_t> prefixWeight_, prefixPrice_; // of the items before each
+    std::vector<std::uint32_t> stepOf_;      // by item: the step at which it joined the core
+    std::vector<std::uint32_t> itemAt_;      // by step: the item that joined the core
+    std::int64_t heaviest_ = 0;              // setHeaviest
+    std::vector<std::int64_t> prefixWeight_; // of the items before each
+    std::vector<Price> prefixPrice_;
     // Every selection's price is mu_ times its weight plus a multiple of g_; need_ is the lowest
     // price a rounded bound must reach (setNeed).
-    std::int64_t mu_ = 0;
-    std::int64_t g_ = 1;
+    Price mu_ = 0;
+    Price g_ = 1;
     Wide need_ = 0;
     Wide needAfter_ = 0;
     Wide needBefore_ = 0;
     std::size_t ratioAtLeastMu_ = 0; // the items before it have a price per weight of mu_ or more
     std::vector<char> greedy_;
-    std::int64_t greedyPrice_ = 0;
+    Price greedyPrice_ = 0;
     bool unfinished_ = false;           // the last step gave up before it ended
     std::size_t pairedAt_ = 0;          // pairing runs again once the states reach this many
     std::vector<std::size_t> byWeight_; // the items by increasing weight, for pairing
     std::size_t break_ = 0;             // the break item, and the totals of the items before it
     std::int64_t breakWeight_ = 0;
-    std::int64_t breakPrice_ = 0;
+    Price breakPrice_ = 0;
     std::ptrdiff_t removeNext_ = -1; // the next item before the break to join the core
     std::ptrdiff_t addNext_ = 0;     // the next item after it
     // The bound with the count of items: tried once, on when lambda is positive, valid for the
@@ -1381,21 +1406,30 @@ template <bool Comparing> class ExpandingCore {
     std::size_t nextDifference_ = 0;
     std::vector<char> inCore_;
     std::int32_t bestRank_ = 0;
-    std::int64_t bestPrice_ = 0;
+    Price bestPrice_ = 0;
     bool aboveTarget_ = false;
     bool findFirst_ = false;   // the first selection of the highest price is wanted (compareWith)
     std::uint64_t walked_ = 0; // change records walked to compare tied states (comesFirst)
 };
 
-} // namespace
-
-std::vector<std::size_t> byDecreasingPricePerWeight(const std::vector<IntegerItem>& items) {
+template <typename Price>
+std::vector<std::size_t> byDecreasingRatio(const std::vector<WholeItem<Price>>& items) {
     std::vector<std::size_t> order(items.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
         return Wide(items[i].Price) * items[j].Weight > Wide(items[j].Price) * items[i].Weight;
     });
     return order;
+}
+
+} // namespace
+
+std::vector<std::size_t> byDecreasingPricePerWeight(const std::vector<IntegerItem>& items) {
+    return byDecreasingRatio(items);
+}
+
+std::vector<std::size_t> byDecreasingPricePerWeight(const std::vector<WideItem>& items) {
+    return byDecreasingRatio(items);
 }
 
 ExpandingCoreResult expandingCore(const std::vector<IntegerItem>& items, std::int64_t capacity,
@@ -1409,19 +1443,29 @@ namespace {
 
 // The items a search looks at, by price per weight, and its room; none where the items or the
 // capacity are not supported (a weight of 0 or below, totals beyond 64 bits).
-struct CoreItems {
+template <typename Price> struct CoreItems {
     std::vector<std::size_t> order; // their indices
-    std::vector<std::int64_t> weights, prices;
+    std::vector<std::int64_t> weights;
+    std::vector<Price> prices;
     std::int64_t room = 0;
 };
 
-std::optional<CoreItems> coreItems(const std::vector<IntegerItem>& items,
-                                   const std::vector<std::size_t>& byRatio, std::size_t from,
-                                   std::int64_t capacity, bool withPricesOfZero) {
+// The bits of v > 0.
+int bitsOf(Wide v) {
+    int bits = 0;
+    for (; v > 0; v >>= 1)
+        ++bits;
+    return bits;
+}
+
+template <typename Price>
+std::optional<CoreItems<Price>> coreItems(const std::vector<WholeItem<Price>>& items,
+                                          const std::vector<std::size_t>& byRatio, std::size_t from,
+                                          std::int64_t capacity, bool withPricesOfZero) {
     if (capacity < 0)
         return std::nullopt;
     std::int64_t totalWeight = 0;
-    std::int64_t totalPrice = 0;
+    Price totalPrice = 0;
     for (std::size_t i = from; i < items.size(); ++i) {
         if (items[i].Weight <= 0)
             return std::nullopt;
@@ -1430,10 +1474,15 @@ std::optional<CoreItems> coreItems(const std::vector<IntegerItem>& items,
         if (items[i].Price > 0 && __builtin_add_overflow(totalPrice, items[i].Price, &totalPrice))
             return std::nullopt;
     }
+    // Wide prices: a price times a weight, and the sum of two such products, fit in 128 bits,
+    // with room for the weights the bound that counts items adds to.
+    if (!std::is_same_v<Price, std::int64_t> &&
+        (totalWeight >= std::int64_t{1} << 62 || bitsOf(totalWeight) + bitsOf(totalPrice) > 120))
+        return std::nullopt;
     // The items that can be part of a better selection, by price per weight: a positive
     // price, a weight that fits. No selection fills the capacity beyond a multiple of their
     // weights' common divisor.
-    CoreItems core;
+    CoreItems<Price> core;
     std::int64_t divisor = 0;
     for (const std::size_t i : byRatio) {
         if (i < from || items[i].Price < 0 || (items[i].Price == 0 && !withPricesOfZero) ||
@@ -1450,11 +1499,12 @@ std::optional<CoreItems> coreItems(const std::vector<IntegerItem>& items,
 
 // Whether an item from `from` on has a price of 0 and fits, which the search for the highest
 // price leaves out: a selection with it added ties.
-bool fitsAtPriceZero(const std::vector<IntegerItem>& items, std::size_t from,
+template <typename Price>
+bool fitsAtPriceZero(const std::vector<WholeItem<Price>>& items, std::size_t from,
                      std::int64_t capacity) {
     return std::any_of(
         items.begin() + std::ptrdiff_t(from), items.end(),
-        [&](const IntegerItem& item) { return item.Price == 0 && item.Weight <= capacity; });
+        [&](const WholeItem<Price>& item) { return item.Price == 0 && item.Weight <= capacity; });
 }
 
 // Selections of the core's items (by price per weight), one flag per item of n given order.
@@ -1477,12 +1527,13 @@ template <typename Core> void release(std::unique_ptr<Core> core) {
     }
 }
 
-ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
-                            const std::vector<std::size_t>& byRatio, std::size_t from,
-                            std::int64_t capacity, const std::atomic<bool>& stop,
-                            const ExpandingCoreLimits& limits, std::optional<std::int64_t> target,
-                            TargetUse use, const std::vector<char>* reference, bool findFirst) {
-    ExpandingCoreResult result;
+template <typename Price>
+CoreResult<Price> runCore(const std::vector<WholeItem<Price>>& items,
+                          const std::vector<std::size_t>& byRatio, std::size_t from,
+                          std::int64_t capacity, const std::atomic<bool>& stop,
+                          const ExpandingCoreLimits& limits, std::optional<Price> target,
+                          TargetUse use, const std::vector<char>* reference, bool findFirst) {
+    CoreResult<Price> result;
     result.chosen.assign(items.size(), 0);
     // An item of price 0 can be among the selections of the highest price, which a comparison
     // looks at; with a reference (one of them) it has none outside the items.
@@ -1509,14 +1560,14 @@ ExpandingCoreResult runCore(const std::vector<IntegerItem>& items,
             flags.push_back((*reference)[i] != 0);
             positions.push_back(static_cast<std::int32_t>(i));
         }
-        auto core = std::make_unique<ExpandingCore<true>>(std::move(weights), std::move(prices),
-                                                          room, stop, limits, target, use);
+        auto core = std::make_unique<ExpandingCore<true, Price>>(
+            std::move(weights), std::move(prices), room, stop, limits, target, use);
         core->compareWith(std::move(flags), std::move(positions),
                           static_cast<std::int32_t>(items.size()), findFirst);
         run(std::move(core));
     } else {
-        run(std::make_unique<ExpandingCore<false>>(std::move(weights), std::move(prices), room,
-                                                   stop, limits, target, use));
+        run(std::make_unique<ExpandingCore<false, Price>>(std::move(weights), std::move(prices),
+                                                          room, stop, limits, target, use));
     }
     for (std::size_t k = 0; k < order.size(); ++k)
         result.chosen[order[k]] = taken[k];
@@ -1538,12 +1589,12 @@ ExpandingCoreResult greaterSelection(const std::vector<IntegerItem>& items,
                                      std::int64_t capacity, const std::atomic<bool>& stop,
                                      const ExpandingCoreLimits& limits, std::int64_t highest,
                                      const std::vector<char>& reference) {
-    return runCore(items, byRatio, from, capacity, stop, limits, highest, TargetUse::HighestFrom,
-                   &reference, false);
+    return runCore(items, byRatio, from, capacity, stop, limits, std::optional{highest},
+                   TargetUse::HighestFrom, &reference, false);
 }
 
 struct ResumableCore::Search {
-    CoreItems items;
+    CoreItems<std::int64_t> items;
     std::size_t n = 0;
     const std::atomic<bool>* stop = nullptr;
     ExpandingCoreLimits limits;
@@ -1640,8 +1691,23 @@ ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,
                                       std::int64_t capacity, const std::atomic<bool>& stop,
                                       const ExpandingCoreLimits& limits, std::int64_t lowest,
                                       const std::vector<char>& reference) {
-    return runCore(items, byRatio, 0, capacity, stop, limits, lowest, TargetUse::HighestFrom,
-                   &reference, true);
+    return runCore(items, byRatio, 0, capacity, stop, limits, std::optional{lowest},
+                   TargetUse::HighestFrom, &reference, true);
+}
+
+CoreResult<Int128> expandingCore(const std::vector<WideItem>& items, std::int64_t capacity,
+                                 const std::atomic<bool>& stop, const ExpandingCoreLimits& limits) {
+    return runCore(items, byDecreasingPricePerWeight(items), 0, capacity, stop, limits,
+                   std::optional<Int128>{}, TargetUse::FirstReaching, nullptr, false);
+}
+
+CoreResult<Int128> firstOfTheHighest(const std::vector<WideItem>& items,
+                                     const std::vector<std::size_t>& byRatio, std::int64_t capacity,
+                                     const std::atomic<bool>& stop,
+                                     const ExpandingCoreLimits& limits, Int128 lowest,
+                                     const std::vector<char>& reference) {
+    return runCore(items, byRatio, 0, capacity, stop, limits, std::optional{lowest},
+                   TargetUse::HighestFrom, &reference, true);
 }
 
 } // namespace search

@@ -95,15 +95,18 @@ struct ExpandingCoreLimits {
 // or the highest price where it reaches the target (no selection below it is looked for).
 enum class TargetUse { FirstReaching, HighestFrom };
 
-struct ExpandingCoreResult {
-    enum class Outcome {
-        Proven,     // price is the highest price
-        Stopped,    // the stop flag was set: price is the best found
-        OverBudget, // the states outgrew the memory budget: price is the best found
-        Unsupported // a weight of 0 or below, a negative capacity, or totals beyond 64 bits
-    };
+enum class CoreOutcome {
+    Proven,     // price is the highest price
+    Stopped,    // the stop flag was set: price is the best found
+    OverBudget, // the states outgrew the memory budget: price is the best found
+    Unsupported // a weight of 0 or below, a negative capacity, or totals too large
+};
+
+// The result of a search whose prices are of type Price.
+template <typename Price> struct CoreResult {
+    using Outcome = CoreOutcome;
     Outcome outcome = Outcome::Unsupported;
-    std::int64_t price = 0;
+    Price price = 0;
     // A selection that fits and reaches price, one flag per item in the given order.
     std::vector<char> chosen;
     // The most states held at once, for benchmarks.
@@ -117,6 +120,7 @@ struct ExpandingCoreResult {
     // selections reach it: all of them (chosen among them), one flag per item; else none.
     std::vector<std::vector<char>> selections;
 };
+using ExpandingCoreResult = CoreResult<std::int64_t>;
 
 // Items need positive weights, the capacity 0 or more, and the total weight and the total of
 // the positive prices must fit in 64 bits. Items with a price of 0 or below are never chosen.
@@ -183,5 +187,18 @@ ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,
                                       std::int64_t capacity, const std::atomic<bool>& stop,
                                       const ExpandingCoreLimits& limits, std::int64_t lowest,
                                       const std::vector<char>& reference);
+
+// The search for the highest price and firstOfTheHighest with prices of up to 128 bits, for
+// whole numbers past 64 bits: where the total weight fits in 62 bits and it and the total
+// price take at most 120 bits together, so that every product of a price and a weight that
+// the bounds compare fits in 128. Unsupported otherwise.
+CoreResult<Int128> expandingCore(const std::vector<WideItem>& items, std::int64_t capacity,
+                                 const std::atomic<bool>& stop, const ExpandingCoreLimits& limits);
+std::vector<std::size_t> byDecreasingPricePerWeight(const std::vector<WideItem>& items);
+CoreResult<Int128> firstOfTheHighest(const std::vector<WideItem>& items,
+                                     const std::vector<std::size_t>& byRatio, std::int64_t capacity,
+                                     const std::atomic<bool>& stop,
+                                     const ExpandingCoreLimits& limits, Int128 lowest,
+                                     const std::vector<char>& reference);
 
 } // namespace search
