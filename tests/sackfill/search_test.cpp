@@ -3,6 +3,7 @@
 #include "problem_classes.h"
 #include "reader.h"
 #include "search/branch_and_bound.h"
+#include "search/core_alone.h"
 #include "search/expanding_core.h"
 #include "search/solve.h"
 #include "search/state_search.h"
@@ -751,6 +752,35 @@ void ordinary(std::mt19937& random, std::vector<TItem>& items, double& capacity,
     capacity = std::floor(total / 2);
 }
 
+// Five-digit prices beside one of 0.1 + 0.2, which is 0.30000000000000004: 17 decimals, so the
+// prices as whole numbers take 22 digits, past 2^62 in all, while the weights of three decimals
+// share a factor of 10^14 that takes them back to a few digits.
+void longDecimals(std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+    const int n = draw(random, 5, 11);
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        const double w = draw(random, 1, 10000) / 1000.0;
+        items.push_back({w, draw(random, 1, 99999) + draw(random, 0, 999) / 1000.0});
+        total += w;
+    }
+    insertAnywhere(random, items, {draw(random, 1, 100) / 1000.0, 0.1 + 0.2});
+    capacity = std::round(total / 2 * 1000) / 1000;
+}
+
+// The same past 2^62 with ties: 6 or 14 items alike and room for half of them, so that 20
+// selections reach the highest price, which are few enough to list, or thousands; two items of
+// other prices per weight are worth one of them together.
+void longDecimalTies(std::mt19937& random, std::vector<TItem>& items, double& capacity) {
+    const int alike = draw(random, 0, 1) ? 14 : 6;
+    for (int i = 0; i < alike; ++i)
+        items.push_back({3, 90000.5});
+    insertAnywhere(random, items, {2, 60000});
+    insertAnywhere(random, items, {1, 30000.5});
+    insertAnywhere(random, items, {1, 0.1 + 0.2});
+    insertAnywhere(random, items, {double(draw(random, 1, 9)), draw(random, 1, 9) * 30000.0});
+    capacity = alike / 2 * 3 + draw(random, 0, 2);
+}
+
 const Shape shapes[] = {
     {"twelve significant digits up to 1000",
      [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
@@ -850,6 +880,8 @@ const Shape shapes[] = {
          insertAnywhere(random, items, {draw(random, 1, 9) * 1e15, draw(random, 1, 9) * 1e15});
          capacity = 21e15 + draw(random, 0, 2) * 1e15;
      }},
+    {"prices past 2^62 in all, with 17 decimals", longDecimals},
+    {"ties past 2^62", longDecimalTies},
     {"many prices of 0",
      [](std::mt19937& random, std::vector<TItem>& items, double& capacity) {
          ordinary(random, items, capacity, 6);
@@ -889,6 +921,25 @@ TEST(Search, ShapesBeyondTheWholeNumbersOfADoubleMatchThePlainEnumeration) {
                 ASSERT_EQ(actual.BestPrice, expected.BestPrice)
                     << shape.name << ", round " << round;
             }
+        }
+    }
+}
+
+// Prices whose whole numbers pass 2^62 in all are decided by the expanding core in 128 bits:
+// the enumeration's selection and price.
+TEST(Search, PricesPast62BitsAreDecidedByTheCoreIn128Bits) {
+    std::mt19937 random(29);
+    const std::atomic<bool> never{false};
+    for (const auto make : {longDecimals, longDecimalTies}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<TItem> items;
+            double capacity = 0;
+            make(random, items, capacity);
+            const SearchResult expected = Enumerator(items, capacity).run();
+            const auto actual = search::coreAlone(exactNumbersOf(items, capacity), never);
+            ASSERT_TRUE(actual.has_value()) << "round " << round;
+            EXPECT_EQ(actual->Selection, expected.Selection) << "round " << round;
+            EXPECT_EQ(actual->BestPrice, expected.BestPrice) << "round " << round;
         }
     }
 }

@@ -6,42 +6,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace search {
 
-std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
-                                      const std::atomic<bool>& stopRequested) {
-    const long long decimals = smallestDecimals(numbers);
-    const Int128 limit = Int128{1} << 62;
-    const std::size_t n = numbers.weights.size();
-    std::vector<IntegerItem> items(n);
-    Int128 totalWeight = 0;
-    Int128 totalPrice = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto weight = scaledWide(numbers.weights[i], decimals);
-        const auto price = scaledWide(numbers.prices[i], decimals);
-        if (!weight || !price || *weight <= 0 || *price <= 0)
-            return std::nullopt;
-        totalWeight += *weight;
-        totalPrice += *price;
-        if (totalWeight >= limit || totalPrice >= limit)
-            return std::nullopt;
-        items[i] = {static_cast<std::int64_t>(*weight), static_cast<std::int64_t>(*price)};
-    }
-    // A capacity beyond every total acts as the total weight; one below 0 admits nothing.
-    const auto capacity = scaledWide(numbers.capacity, decimals);
-    if (numbers.capacity.negative && (!capacity || *capacity < 0))
-        return SearchResult{};
-    const auto room =
-        static_cast<std::int64_t>(capacity && *capacity < totalWeight ? *capacity : totalWeight);
+namespace {
 
+// The highest price of items (prices of type Price) in room, and the first of its selections in
+// item order; the price as a decimal with the given decimals.
+template <typename Price>
+std::optional<SearchResult> firstOfTheHighestPrice(const std::vector<WholeItem<Price>>& items,
+                                                   std::int64_t room, long long decimals,
+                                                   const std::atomic<bool>& stopRequested) {
     // As the branch and bound's proof does: counting ties, and listing them where they are few.
     ExpandingCoreLimits limits;
     limits.countTies = true;
     limits.listTies = 1024;
-    ExpandingCoreResult core = expandingCore(items, room, stopRequested, limits);
-    using Outcome = ExpandingCoreResult::Outcome;
+    const CoreResult<Price> core = expandingCore(items, room, stopRequested, limits);
+    using Outcome = CoreOutcome;
     if (core.outcome != Outcome::Proven && core.outcome != Outcome::Stopped)
         return std::nullopt;
     std::vector<char> chosen = core.chosen;
@@ -51,7 +34,7 @@ std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
             for (const std::vector<char>& selection : core.selections)
                 chosen = std::max(chosen, selection);
         } else {
-            const ExpandingCoreResult first =
+            const CoreResult<Price> first =
                 firstOfTheHighest(items, byDecreasingPricePerWeight(items), room, stopRequested,
                                   ExpandingCoreLimits{}, core.price, core.chosen);
             if (first.outcome != Outcome::Stopped &&
@@ -64,7 +47,7 @@ std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
     SearchResult result;
     Int128 weight = 0;
     Int128 price = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         if (chosen[i]) {
             result.Selection.push_back(static_cast<std::uint16_t>(i));
             weight += items[i].Weight;
@@ -75,6 +58,66 @@ std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
         return std::nullopt;
     result.BestPrice = roundedDecimal(wideText(price), decimals);
     return result;
+}
+
+// The greatest common divisor of two positive numbers, or of one and 0.
+Int128 greatestCommonDivisor(Int128 a, Int128 b) {
+    while (b != 0)
+        a = std::exchange(b, a % b);
+    return a;
+}
+
+} // namespace
+
+std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
+                                      const std::atomic<bool>& stopRequested) {
+    const long long decimals = smallestDecimals(numbers);
+    const std::size_t n = numbers.weights.size();
+    std::vector<Int128> weights(n);
+    std::vector<Int128> prices(n);
+    Int128 divisor = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto weight = scaledWide(numbers.weights[i], decimals);
+        const auto price = scaledWide(numbers.prices[i], decimals);
+        if (!weight || !price || *weight <= 0 || *price <= 0)
+            return std::nullopt;
+        weights[i] = *weight;
+        prices[i] = *price;
+        divisor = greatestCommonDivisor(divisor, *weight);
+    }
+    // A capacity below 0 admits nothing.
+    const auto capacity = scaledWide(numbers.capacity, decimals);
+    if (numbers.capacity.negative && (!capacity || *capacity < 0))
+        return SearchResult{};
+    // The weights over their greatest common divisor, and the capacity over it rounded down,
+    // admit the same selections: where the prices need more decimals than the weights, the
+    // weights are as small as their own decimals make them. A capacity beyond every total acts
+    // as the total weight.
+    const Int128 limit = Int128{1} << 62;
+    Int128 totalWeight = 0;
+    Int128 totalPrice = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        weights[i] /= divisor;
+        totalWeight += weights[i];
+        totalPrice += prices[i];
+        if (totalWeight >= limit || totalPrice >= (Int128{1} << 120))
+            return std::nullopt;
+    }
+    const auto room = static_cast<std::int64_t>(
+        capacity && *capacity / divisor < totalWeight ? *capacity / divisor : totalWeight);
+
+    // Prices within 62 bits in all: the core in 64-bit whole numbers, else in 128-bit ones.
+    if (totalPrice < limit) {
+        std::vector<IntegerItem> items(n);
+        for (std::size_t i = 0; i < n; ++i)
+            items[i] = {static_cast<std::int64_t>(weights[i]),
+                        static_cast<std::int64_t>(prices[i])};
+        return firstOfTheHighestPrice(items, room, decimals, stopRequested);
+    }
+    std::vector<WideItem> items(n);
+    for (std::size_t i = 0; i < n; ++i)
+        items[i] = {static_cast<std::int64_t>(weights[i]), prices[i]};
+    return firstOfTheHighestPrice(items, room, decimals, stopRequested);
 }
 
 } // namespace search

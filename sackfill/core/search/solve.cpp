@@ -29,7 +29,7 @@
 //    problem; the result names the original items (reduction.h).
 // 1. The numbers are scaled by the smallest power of ten that makes them whole. When that fails
 //    (their totals so scaled do not fit the whole numbers of a double), the expanding core alone
-//    decides where every weight and price is positive and the totals stay below 2^62
+//    decides where every weight and price is positive and the totals are not too large for it
 //    (core_alone.h); else the dynamic program over running totals, in 128-bit whole numbers, or
 //    of any size (running_totals.h).
 // 2. A weight that is not positive: the same dynamic program, in 64-bit whole numbers, where

@@ -33,10 +33,10 @@ struct ExactNumbers;
 // For whole-number problems the highest price comes first, from a state search, a bound that
 // counts items or the expanding core, and when the branch and bound backtracks too long,
 // deciding the items one by one (or dynamic programming, or for a few dozen items meeting in
-// the middle) finishes the job. Numbers whose totals pass 2^53 but stay below 2^62, all
-// positive, go to the expanding core alone; others past 2^53 to the dynamic program over
-// running totals in 128-bit whole numbers, or in whole numbers of any size where those do not
-// hold them.
+// the middle) finishes the job. Numbers whose totals pass 2^53, all positive, go to the
+// expanding core alone where the weights (over their common divisor) stay below 2^62 and take
+// at most 120 bits with the prices; others past 2^53 to the dynamic program over running totals
+// in 128-bit whole numbers, or in whole numbers of any size where those do not hold them.
 //
 // This form takes each double as its shortest decimal (0.1 as 0.1).
 SearchResult Solve(const std::vector<TItem>& items, double capacity,
