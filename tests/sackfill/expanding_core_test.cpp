@@ -930,6 +930,12 @@ TEST(ExpandingCore, TellsWherePricesPast64BitsAreTooLarge) {
     EXPECT_EQ(expandingCore(items, 1, never, {}).outcome, Outcome::Unsupported);
     const std::vector<search::WideItem> fewer{{1 << 20, Int128{1} << 98}, {1, 1}};
     EXPECT_EQ(expandingCore(fewer, 1, never, {}).outcome, Outcome::Proven);
+    // Ordered by price per weight, these would overflow 128 bits (a fuzzer's find).
+    const std::int64_t heavy = std::int64_t{1} << 60;
+    const std::vector<search::WideItem> huge{{heavy, Int128{1} << 110}, {heavy, Int128{3} << 109}};
+    EXPECT_EQ(expandingCore(huge, heavy, never, {}).outcome, Outcome::Unsupported);
+    EXPECT_EQ(firstOfTheHighest(huge, {0, 1}, heavy, never, {}, 0, {1, 0}).outcome,
+              Outcome::Unsupported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ExpandingCoreFamily, ::testing::ValuesIn(families()),

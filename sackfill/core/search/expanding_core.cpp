@@ -1458,6 +1458,25 @@ int bitsOf(Wide v) {
     return bits;
 }
 
+// Whether the search takes these wide prices: the magnitudes of the weights below 2^62 in all,
+// and theirs and the prices' together of at most 120 bits, so that a price times a weight, and
+// the sum of two such products, fit in 128 bits, with room for the weights that the bound that
+// counts items adds to. Asked before anything multiplies them (the order by price per weight).
+bool takesWidePrices(const std::vector<WideItem>& items) {
+    const Wide most = Wide{1} << 120;
+    Wide weights = 0;
+    Wide prices = 0;
+    for (const WideItem& item : items) {
+        if (item.Price >= most || item.Price <= -most)
+            return false;
+        weights += item.Weight < 0 ? -Wide{item.Weight} : Wide{item.Weight};
+        prices += item.Price < 0 ? -item.Price : item.Price;
+        if (weights >= Wide{1} << 62 || prices >= most)
+            return false;
+    }
+    return bitsOf(weights) + bitsOf(prices) <= 120;
+}
+
 template <typename Price>
 std::optional<CoreItems<Price>> coreItems(const std::vector<WholeItem<Price>>& items,
                                           const std::vector<std::size_t>& byRatio, std::size_t from,
@@ -1474,11 +1493,6 @@ std::optional<CoreItems<Price>> coreItems(const std::vector<WholeItem<Price>>& i
         if (items[i].Price > 0 && __builtin_add_overflow(totalPrice, items[i].Price, &totalPrice))
             return std::nullopt;
     }
-    // Wide prices: a price times a weight, and the sum of two such products, fit in 128 bits,
-    // with room for the weights the bound that counts items adds to.
-    if (!std::is_same_v<Price, std::int64_t> &&
-        (totalWeight >= std::int64_t{1} << 62 || bitsOf(totalWeight) + bitsOf(totalPrice) > 120))
-        return std::nullopt;
     // The items that can be part of a better selection, by price per weight: a positive
     // price, a weight that fits. No selection fills the capacity beyond a multiple of their
     // weights' common divisor.
@@ -1697,6 +1711,8 @@ ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,
 
 CoreResult<Int128> expandingCore(const std::vector<WideItem>& items, std::int64_t capacity,
                                  const std::atomic<bool>& stop, const ExpandingCoreLimits& limits) {
+    if (!takesWidePrices(items))
+        return {};
     return runCore(items, byDecreasingPricePerWeight(items), 0, capacity, stop, limits,
                    std::optional<Int128>{}, TargetUse::FirstReaching, nullptr, false);
 }
@@ -1706,6 +1722,8 @@ CoreResult<Int128> firstOfTheHighest(const std::vector<WideItem>& items,
                                      const std::atomic<bool>& stop,
                                      const ExpandingCoreLimits& limits, Int128 lowest,
                                      const std::vector<char>& reference) {
+    if (!takesWidePrices(items))
+        return {};
     return runCore(items, byRatio, 0, capacity, stop, limits, std::optional{lowest},
                    TargetUse::HighestFrom, &reference, true);
 }

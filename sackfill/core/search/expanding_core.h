@@ -191,7 +191,8 @@ ExpandingCoreResult firstOfTheHighest(const std::vector<IntegerItem>& items,
 // The search for the highest price and firstOfTheHighest with prices of up to 128 bits, for
 // whole numbers past 64 bits: where the total weight fits in 62 bits and it and the total
 // price take at most 120 bits together, so that every product of a price and a weight that
-// the bounds compare fits in 128. Unsupported otherwise.
+// the bounds compare fits in 128. Unsupported otherwise (the order by price per weight too
+// needs those products: byRatio must come from items that the search takes).
 CoreResult<Int128> expandingCore(const std::vector<WideItem>& items, std::int64_t capacity,
                                  const std::atomic<bool>& stop, const ExpandingCoreLimits& limits);
 std::vector<std::size_t> byDecreasingPricePerWeight(const std::vector<WideItem>& items);
