@@ -518,6 +518,46 @@ TEST(ExpandingCore, RoundsTheBoundToTheCommonDivisor) {
             expectWitness(problem, result);
         }
     }
+    // Up to three items apart from the pattern: the divisor leaves them out, and a price may
+    // have the residues of their subsets beyond it. Against the table.
+    for (const auto& price : prices) {
+        for (int round = 0; round < 12; ++round) {
+            Problem problem{{}, 0};
+            std::int64_t total = 0;
+            for (int i = 0; i < 100; ++i) {
+                const std::int64_t weight = uniform(1, 3000);
+                problem.items.push_back({weight, price(weight)});
+                total += weight;
+            }
+            for (int odd = 0; odd <= round % 3; ++odd) {
+                const std::int64_t weight = uniform(1, 3000);
+                problem.items.insert(problem.items.begin() + uniform(0, 100),
+                                     {weight, uniform(1, 6000)});
+                total += weight;
+            }
+            problem.capacity = total * uniform(3, 7) / 10;
+            const auto result = expandingCore(problem.items, problem.capacity, never);
+            ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
+            EXPECT_EQ(result.price, tablePrice(problem)) << "round " << round;
+            expectWitness(problem, result);
+        }
+    }
+    // Prices 10^4 above weights of up to 10^5 and one light item apart: a few thousand states
+    // prove it, with the divisor that leaves that item out (over a billion without).
+    Problem tied{{}, 0};
+    std::int64_t total = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const std::int64_t weight = uniform(1, 100000);
+        tied.items.push_back({weight, weight + 10000});
+        total += weight;
+    }
+    tied.items.push_back({3, 1});
+    tied.capacity = total / 2;
+    ExpandingCoreLimits some;
+    some.work = 1'000'000;
+    const auto result = expandingCore(tied.items, tied.capacity, never, some);
+    EXPECT_EQ(result.outcome, Outcome::Proven);
+    expectWitness(tied, result);
 }
 
 // The plain search taken up again each time its work runs out (after 1, 2, 4, ... states

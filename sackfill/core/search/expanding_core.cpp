@@ -579,17 +579,21 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     }
 
     // The lowest price that a bound at a price per weight of mu or more must reach to beat the
-    // best price. Every selection's price is mu times its weight plus a multiple of g (mu and g
-    // chosen at the start), at most mu c plus a multiple of g: a bound B that allows the
-    // multiple for the price beyond mu c allows B - mu c rounded down to a multiple of g.
-    // Set each time the best price or the core changes; so are the prices that the bounds at
-    // the next items outside the core on both sides must reach (keep): rounded where that
-    // item's price per weight is mu or more.
+    // best price. Every selection's price is mu times its weight plus a multiple of g plus one
+    // of the residues (mu, g and the residues chosen at the start), at most mu c plus as much:
+    // a bound B that allows that much for the price beyond mu c allows B - mu c rounded down to
+    // a residue plus a multiple of g. Set each time the best price or the core changes; so are
+    // the prices that the bounds at the next items outside the core on both sides must reach
+    // (keep): rounded where that item's price per weight is mu or more.
     void setNeed() {
         const Wide base = Wide(mu_) * c_;
-        const Wide above = aim() - base; // ceil(above / g), as g > 0
-        const Wide steps = above > 0 ? (above + g_ - 1) / g_ : -(-above / g_);
-        need_ = base + steps * g_;
+        need_ = 0;
+        for (std::size_t r = 0; r < residues_.size(); ++r) {
+            const Wide above = aim() - base - residues_[r]; // ceil(above / g), as g > 0
+            const Wide steps = above > 0 ? (above + g_ - 1) / g_ : -(-above / g_);
+            const Wide need = base + residues_[r] + steps * g_;
+            need_ = r == 0 ? need : std::min(need_, need);
+        }
         const auto rounded = [&](std::ptrdiff_t k) {
             return k >= 0 && std::size_t(k) < ratioAtLeastMu_ ? need_ : aim();
         };
@@ -618,23 +622,36 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     }
 
     // Chooses mu and g: of mu = 0 and mu the break item's price per weight rounded down, the
-    // one where p - mu w of every item has the larger common divisor g (1 for neither).
+    // one where p - mu w of every item has the larger common divisor g (1 for neither). Up to
+    // three items may be left out of the divisor (a few items apart from a
+    // pattern the others follow): their p - mu w, added in each subset, give the residues modulo
+    // g that a price may have beyond mu times its weight, and they are left out one at a time
+    // while that makes g larger over the residues' count, the spacing of the prices allowed.
     void chooseDivisor(std::size_t b) {
         const Price candidates[] = {0, p_[b] / w_[b]};
+        Wide spacing = 1;
         for (const Price mu : candidates) {
             Price g = 0;
+            bool fits = true;
             for (std::size_t j = 0; j < w_.size() && g != 1; ++j) {
                 Price q;
                 if (__builtin_mul_overflow(mu, w_[j], &q) || __builtin_sub_overflow(p_[j], q, &q) ||
                     q == lowestPrice<Price>()) {
-                    g = 1;
+                    fits = false;
                     break;
                 }
                 g = greatestCommonDivisor(g, q);
             }
-            if (g > g_) {
+            if (!fits)
+                continue;
+            std::vector<Wide> residues{0};
+            leaveOut(mu, g, residues);
+            const Wide apart = Wide(g) / Wide(residues.size());
+            if (apart > spacing) {
+                spacing = apart;
                 g_ = g;
                 mu_ = mu;
+                residues_ = std::move(residues);
             }
         }
         // The items come by price per weight: those before the break item have mu or more.
@@ -643,6 +660,48 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         while (g_ > 1 && ratioAtLeastMu_ < w_.size() &&
                p_[ratioAtLeastMu_] >= Wide(mu_) * w_[ratioAtLeastMu_])
             ++ratioAtLeastMu_;
+    }
+
+    // Up to three items left out of the divisor g of p - mu w (each fits Price), where that
+    // makes g larger over the residues' count. With at most three of them, five of the first
+    // eight items are not among them, and the divisor of all the others divides the divisor of
+    // any two of those: each pair's divisor is tried, the items it does not divide left out
+    // (where they are at most three), and the largest spacing kept.
+    void leaveOut(Price mu, Price& g, std::vector<Wide>& residues) const {
+        const std::size_t n = w_.size();
+        const auto q = [&](std::size_t j) { return p_[j] - mu * w_[j]; };
+        std::vector<Price> tried;
+        const std::size_t first = std::min<std::size_t>(n, 8);
+        for (std::size_t a = 0; a < first; ++a) {
+            for (std::size_t b = a + 1; b < first; ++b) {
+                const Price pair = greatestCommonDivisor(q(a), q(b));
+                if (pair <= g || std::find(tried.begin(), tried.end(), pair) != tried.end())
+                    continue;
+                tried.push_back(pair);
+                Price divisor = 0;
+                std::vector<Price> left;
+                for (std::size_t j = 0; j < n && left.size() <= 3; ++j) {
+                    if (q(j) % pair == 0)
+                        divisor = greatestCommonDivisor(divisor, q(j));
+                    else
+                        left.push_back(q(j));
+                }
+                if (left.size() > 3)
+                    continue;
+                std::vector<Wide> sums{0};
+                for (const Price r : left) {
+                    const std::size_t count = sums.size();
+                    for (std::size_t k = 0; k < count; ++k)
+                        sums.push_back(((sums[k] + r) % divisor + divisor) % divisor);
+                }
+                std::sort(sums.begin(), sums.end());
+                sums.erase(std::unique(sums.begin(), sums.end()), sums.end());
+                if (Wide(divisor) / Wide(sums.size()) > Wide(g) / Wide(residues.size())) {
+                    g = divisor;
+                    residues = std::move(sums);
+                }
+            }
+        }
     }
 
     // Whether a completion of the state might beat the best price: its weight beyond the
@@ -1367,6 +1426,7 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     // price a rounded bound must reach (setNeed).
     Price mu_ = 0;
     Price g_ = 1;
+    std::vector<Wide> residues_{0}; // of a price beyond mu times its weight, modulo g
     Wide need_ = 0;
     Wide needAfter_ = 0;
     Wide needBefore_ = 0;
