@@ -17,7 +17,9 @@
 // are paired with one item outside the core each time they have doubled (the same paper).
 // Where every price is mu times its weight plus a multiple of some g > 1 (prices a constant
 // above the weights, or all multiples of g), no selection's price lies strictly between two
-// multiples of g above mu times the capacity: the bounds are rounded down to one.
+// multiples of g above mu times the capacity: the bounds are rounded down to one. Where all
+// but up to three items are so, a price lies at one of the residues of those items' subsets
+// beyond such a multiple, and the bounds are rounded down to the nearest of those.
 // The same search compares the selections of the highest price with one of them in hand: each
 // state also carries how its selection first differs from that one in item order, a number that
 // later changes cannot reorder, so a state of no more weight, no less price and no lower such
