@@ -560,6 +560,28 @@ TEST(ExpandingCore, RoundsTheBoundToTheCommonDivisor) {
     expectWitness(tied, result);
 }
 
+// Prices 10^4 below weights of 10^4 to 10^5, and one light item apart from them: the bound
+// that counts items leaves that item out, so that lambda can take the weights down to the
+// prices, and a few thousand states prove the highest price (billions with it counted).
+TEST(ExpandingCore, LeavesALightItemOutOfTheCount) {
+    std::mt19937 random(37);
+    Problem problem{{}, 0};
+    std::int64_t total = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const std::int64_t weight =
+            std::uniform_int_distribution<std::int64_t>(10001, 110000)(random);
+        problem.items.push_back({weight, weight - 10000});
+        total += weight;
+    }
+    problem.items.insert(problem.items.begin() + 5000, {10, 3});
+    problem.capacity = total / 2;
+    ExpandingCoreLimits some;
+    some.work = 1'000'000;
+    const auto result = expandingCore(problem.items, problem.capacity, never, some);
+    EXPECT_EQ(result.outcome, Outcome::Proven);
+    expectWitness(problem, result);
+}
+
 // The plain search taken up again each time its work runs out (after 1, 2, 4, ... states
 // merged in all) reaches the highest price, on small problems of every family (the work runs out
 // between steps) and on one with many states (within a step, which is then taken again).

@@ -1,6 +1,7 @@
 #include "search/expanding_core.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <deque>
 #include <limits>
@@ -356,11 +357,13 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     }
 
     // The selection before the break item b, as the first state.
-    State startState(std::int64_t weight, Price price, std::ptrdiff_t b) const {
+    State startState(std::int64_t weight, Price price, std::ptrdiff_t b) {
+        chooseCounted();
         State s{};
         s.weight = weight;
         s.price = price;
-        s.count = static_cast<std::int32_t>(b);
+        for (std::ptrdiff_t j = 0; j < b; ++j)
+            s.count += countOf(std::size_t(j));
         if constexpr (Comparing)
             s.rank = s.second = rank_.same();
         return s;
@@ -743,17 +746,48 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
             if (addNext_ >= n)
                 return gain >= 0;
             const std::size_t r = bestAdd_[std::size_t(addNext_)];
-            return Wide(gain) * (w_[r] + lambda_) + Wide(slack) * p_[r] >= 0;
+            return Wide(gain) * countedWeight(r) + Wide(slack) * p_[r] >= 0;
         }
         if (removeNext_ < 0)
             return false;
         const std::size_t r = worstRemove_[std::size_t(removeNext_)];
-        return Wide(gain) * (w_[r] + lambda_) + Wide(slack) * p_[r] >= 0;
+        return Wide(gain) * countedWeight(r) + Wide(slack) * p_[r] >= 0;
+    }
+
+    // Whether the bound that counts items counts item j (1) or not (0).
+    std::int32_t countOf(std::size_t j) const { return uncounted_.empty() ? 1 : !uncounted_[j]; }
+    std::int64_t countedWeight(std::size_t j) const { return w_[j] + lambda_ * countOf(j); }
+
+    // The bound counts every item but the few lightest that weigh less than half the fourth
+    // lightest: a lambda below 0 keeps each counted weight + lambda above 0, and the lightest
+    // counted item sets how far below. Where a light item or two lie apart from the others
+    // (prices a constant below the weights, and one small item), those are left out.
+    void chooseCounted() {
+        const std::size_t n = w_.size();
+        if (n < 5)
+            return;
+        std::array<std::size_t, 4> lightest{n, n, n, n}; // by weight
+        for (std::size_t j = 0; j < n; ++j) {
+            std::size_t k = 4;
+            while (k > 0 && (lightest[k - 1] == n || w_[lightest[k - 1]] > w_[j]))
+                --k;
+            if (k < 4) {
+                std::copy_backward(lightest.begin() + std::ptrdiff_t(k), lightest.end() - 1,
+                                   lightest.end());
+                lightest[k] = j;
+            }
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (2 * w_[lightest[k]] >= w_[lightest[3]])
+                break;
+            uncounted_.resize(n, 0);
+            uncounted_[lightest[k]] = 1;
+        }
     }
 
     // Whether item i has a higher price per weight + lambda than item j.
     bool aheadCounted(std::size_t i, std::size_t j) const {
-        return Wide(p_[i]) * (w_[j] + lambda_) > Wide(p_[j]) * (w_[i] + lambda_);
+        return Wide(p_[i]) * countedWeight(j) > Wide(p_[j]) * countedWeight(i);
     }
 
     // Whether the counted bound holds for the current core: the best ratio after it is no higher
@@ -777,7 +811,7 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         };
         std::vector<Entry> entries(w_.size());
         for (std::size_t j = 0; j < w_.size(); ++j) {
-            const auto weight = static_cast<long double>(w_[j] + lambda);
+            const auto weight = static_cast<long double>(w_[j] + lambda * countOf(j));
             entries[j] = {static_cast<long double>(p_[j]) / weight, weight,
                           static_cast<long double>(p_[j])};
         }
@@ -831,30 +865,41 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         return best;
     }
 
-    // Once the states have grown: the most items any selection holds (the lightest that fit)
-    // and the fewest that any selection beating the best price holds (the dearest that beat
-    // it), and of the two bounds the one whose lambda gives the lowest counted relaxation.
+    // Once the states have grown: the most counted items any selection holds (the lightest
+    // that fit) and the fewest that any selection beating the best price holds (the dearest
+    // that beat it, with every item not counted), and of the two bounds the one whose lambda
+    // gives the lowest counted relaxation.
     void useCardinality() {
         surrogateTried_ = true;
         const std::size_t n = w_.size();
-        std::vector<std::int64_t> sorted = w_;
+        std::vector<std::int64_t> sorted;
+        std::vector<Price> dearest;
+        Wide aim = this->aim();
+        for (std::size_t j = 0; j < n; ++j) {
+            if (countOf(j)) {
+                sorted.push_back(w_[j]);
+                dearest.push_back(p_[j]);
+            } else {
+                aim -= p_[j];
+            }
+        }
+        const std::size_t counted = sorted.size();
         std::sort(sorted.begin(), sorted.end());
         std::int64_t weight = 0;
         std::int64_t most = 0;
-        while (std::size_t(most) < n && weight + sorted[std::size_t(most)] <= c_)
+        while (std::size_t(most) < counted && weight + sorted[std::size_t(most)] <= c_)
             weight += sorted[std::size_t(most++)];
         const std::int64_t lightest = sorted.front();
         const std::int64_t heaviest = sorted.back();
-        std::vector<Price> dearest = p_;
         std::sort(dearest.begin(), dearest.end(), std::greater<>());
-        Price total = 0;
+        Wide total = 0;
         std::int64_t least = 0;
-        while (std::size_t(least) < n && total < aim())
+        while (std::size_t(least) < counted && total < aim)
             total += dearest[std::size_t(least++)];
         std::optional<std::pair<long double, std::int64_t>> fewer, more;
-        if (std::size_t(most) < n && !(fewer = lowestRelaxation(0, 2 * heaviest, most)))
+        if (std::size_t(most) < counted && !(fewer = lowestRelaxation(0, 2 * heaviest, most)))
             return;
-        if (least > 0 && total >= aim() && lightest > 1 &&
+        if (least > 0 && total >= aim && lightest > 1 &&
             !(more = lowestRelaxation(1 - lightest, 0, least)))
             return;
         if (fewer && (!more || fewer->first <= more->first)) {
@@ -1005,7 +1050,7 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         const auto k = std::size_t(position);
         const std::int64_t dw = add ? w_[k] : -w_[k];
         const Price dp = add ? p_[k] : -p_[k];
-        const std::int32_t dq = add ? 1 : -1;
+        const std::int32_t dq = add ? countOf(k) : -countOf(k);
         // Compared with a reference: the difference item k makes where a state keeps it as the
         // selection before the break item has it, and where the state changes it.
         std::int32_t kept = rank_.same();
@@ -1448,7 +1493,8 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     bool surrogateValid_ = false;
     std::int64_t count_ = 0; // the most items (lambda > 0) or the fewest (lambda < 0)
     std::int64_t lambda_ = 0;
-    std::vector<std::size_t> bestAdd_;     // at j: the best ratio from j to the last item
+    std::vector<char> uncounted_;      // by item: not counted (chooseCounted); none: all counted
+    std::vector<std::size_t> bestAdd_; // at j: the best ratio from j to the last item
     std::vector<std::size_t> worstRemove_; // at j: the worst ratio from the first item to j
     // Comparing with a reference selection (compareWith): its flags, the items' places in item
     // order, the items where the selection before the break item differs from it (by place),
