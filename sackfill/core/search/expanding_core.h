@@ -11,7 +11,8 @@
 // is left, the best fitting state is the highest price. An item that no better selection changes
 // (Dembo and Hammer's bound at the break item) never joins the core. Once the states are many, a
 // second bound counts items: no selection holds more items than the lightest that fit, and none
-// that beats the best price fewer than the dearest that beat it; the limit whose relaxation is
+// that beats the best price fewer than the dearest that beat it (the few lightest items, where
+// they weigh less than half the fourth lightest, not counted); the limit whose relaxation is
 // lower, plus the capacity, combined with a multiplier, bounds the states (Martello, Pisinger and
 // Toth's surrogate relaxation of a cardinality constraint). The best price rises as the states
 // are paired with one item outside the core each time they have doubled (the same paper).
