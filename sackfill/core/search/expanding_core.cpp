@@ -587,8 +587,9 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     // a bound B that allows that much for the price beyond mu c allows B - mu c rounded down to
     // a residue plus a multiple of g. Set each time the best price or the core changes; so are
     // the prices that the bounds at the next items outside the core on both sides must reach
-    // (keep): rounded where that item's price per weight is mu or more.
-    void setNeed() {
+    // (keep): rounded where that item's price per weight is mu or more. Not inlined: a step
+    // calls it once, and in line it makes the merge of the states slower.
+    [[gnu::noinline]] void setNeed() {
         const Wide base = Wide(mu_) * c_;
         need_ = 0;
         for (std::size_t r = 0; r < residues_.size(); ++r) {
@@ -738,20 +739,14 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     // of those ratios bounds the gain. The bound is on only where the weights, lambda n and the
     // prices each stay below 2^62 in all (useCardinality): gain and slack fit in 64 bits, and
     // each product is one multiply.
+    // The items of those ratios are set with surrogateValid_ (checkCounted), at each step.
     bool keepCounted(const State& s, Wide wideGain) const {
         const auto gain = static_cast<Price>(wideGain);
         const std::int64_t slack = (c_ - s.weight) + lambda_ * (count_ - s.count);
-        const auto n = static_cast<std::ptrdiff_t>(w_.size());
-        if (slack >= 0) {
-            if (addNext_ >= n)
-                return gain >= 0;
-            const std::size_t r = bestAdd_[std::size_t(addNext_)];
-            return Wide(gain) * countedWeight(r) + Wide(slack) * p_[r] >= 0;
-        }
-        if (removeNext_ < 0)
-            return false;
-        const std::size_t r = worstRemove_[std::size_t(removeNext_)];
-        return Wide(gain) * countedWeight(r) + Wide(slack) * p_[r] >= 0;
+        const Ratio& ratio = slack >= 0 ? bestAdded_ : worstRemoved_;
+        if (!ratio.any)
+            return slack >= 0 && gain >= 0;
+        return Wide(gain) * ratio.weight + Wide(slack) * ratio.price >= 0;
     }
 
     // Whether the bound that counts items counts item j (1) or not (0).
@@ -794,6 +789,12 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     // than the worst before it.
     void checkCounted() {
         const auto n = static_cast<std::ptrdiff_t>(w_.size());
+        const auto ratioOf = [&](bool any, std::size_t r) {
+            return any ? Ratio{true, countedWeight(r), p_[r]} : Ratio{};
+        };
+        bestAdded_ = ratioOf(addNext_ < n, addNext_ < n ? bestAdd_[std::size_t(addNext_)] : 0);
+        worstRemoved_ = ratioOf(removeNext_ >= 0,
+                                removeNext_ >= 0 ? worstRemove_[std::size_t(removeNext_)] : 0);
         surrogateValid_ = surrogateOn_ && (addNext_ >= n || removeNext_ < 0 ||
                                            !aheadCounted(bestAdd_[std::size_t(addNext_)],
                                                          worstRemove_[std::size_t(removeNext_)]));
@@ -1493,8 +1494,16 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     bool surrogateValid_ = false;
     std::int64_t count_ = 0; // the most items (lambda > 0) or the fewest (lambda < 0)
     std::int64_t lambda_ = 0;
-    std::vector<char> uncounted_;      // by item: not counted (chooseCounted); none: all counted
-    std::vector<std::size_t> bestAdd_; // at j: the best ratio from j to the last item
+    std::vector<char> uncounted_; // by item: not counted (chooseCounted); none: all counted
+    // The counted weight and price of the items of the best ratio outside the core after it
+    // and of the worst before it (any: there is one).
+    struct Ratio {
+        bool any = false;
+        std::int64_t weight = 0;
+        Price price = 0;
+    };
+    Ratio bestAdded_, worstRemoved_;
+    std::vector<std::size_t> bestAdd_;     // at j: the best ratio from j to the last item
     std::vector<std::size_t> worstRemove_; // at j: the worst ratio from the first item to j
     // Comparing with a reference selection (compareWith): its flags, the items' places in item
     // order, the items where the selection before the break item differs from it (by place),
