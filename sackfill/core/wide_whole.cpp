@@ -1,5 +1,7 @@
 #include "wide_whole.h"
 
+#include <utility>
+
 #include <algorithm>
 
 std::optional<Int128> scaledWide(const Decimal& d, long long decimals) {
@@ -31,4 +33,14 @@ std::string wideText(Int128 v) {
         text.push_back('-');
     std::reverse(text.begin(), text.end());
     return text;
+}
+
+Int128 wideGcd(Int128 a, Int128 b) {
+    if (a < 0)
+        a = -a;
+    if (b < 0)
+        b = -b;
+    while (b != 0)
+        a = std::exchange(b, a % b);
+    return a;
 }

@@ -19,3 +19,6 @@ std::optional<Int128> scaledWide(const Decimal& d, long long decimals);
 
 // The decimal digits of v, with a "-" in front when it is negative.
 std::string wideText(Int128 v);
+
+// The greatest common divisor of a and b, of any sign but not the lowest (0 where both are 0).
+Int128 wideGcd(Int128 a, Int128 b);

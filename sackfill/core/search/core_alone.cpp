@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace search {
@@ -60,13 +59,6 @@ std::optional<SearchResult> firstOfTheHighestPrice(const std::vector<WholeItem<P
     return result;
 }
 
-// The greatest common divisor of two positive numbers, or of one and 0.
-Int128 greatestCommonDivisor(Int128 a, Int128 b) {
-    while (b != 0)
-        a = std::exchange(b, a % b);
-    return a;
-}
-
 } // namespace
 
 std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
@@ -83,11 +75,13 @@ std::optional<SearchResult> coreAlone(const ExactNumbers& numbers,
             return std::nullopt;
         weights[i] = *weight;
         prices[i] = *price;
-        divisor = greatestCommonDivisor(divisor, *weight);
+        divisor = wideGcd(divisor, *weight);
     }
     // A capacity below 0 admits nothing.
     const auto capacity = scaledWide(numbers.capacity, decimals);
     if (numbers.capacity.negative && (!capacity || *capacity < 0))
+        return SearchResult{};
+    if (n == 0)
         return SearchResult{};
     // The weights over their greatest common divisor, and the capacity over it rounded down,
     // admit the same selections: where the prices need more decimals than the weights, the

@@ -1,7 +1,6 @@
 #include "search/expanding_core.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <deque>
 #include <limits>
@@ -163,8 +162,6 @@ class Rank {
     std::int32_t n_;
 };
 
-// Comparing: whether the search compares the selections of the highest price with a reference
-// (compareWith) instead of looking for the highest price.
 // The lowest value of a price type (numeric_limits knows no 128-bit type in standard mode).
 template <typename Price> constexpr Price lowestPrice() {
     if constexpr (std::is_same_v<Price, std::int64_t>)
@@ -173,19 +170,18 @@ template <typename Price> constexpr Price lowestPrice() {
         return static_cast<Price>(Wide{-1} << 127);
 }
 
-// The greatest common divisor of a and b, of any sign (0 where both are 0).
+// The greatest common divisor of a and b, of any sign but not the lowest (0 where both are 0).
 template <typename Price> Price greatestCommonDivisor(Price a, Price b) {
-    if (a < 0)
-        a = -a;
-    if (b < 0)
-        b = -b;
-    while (b != 0)
-        a = std::exchange(b, a % b);
-    return a;
+    if constexpr (std::is_same_v<Price, std::int64_t>)
+        return std::gcd(a, b);
+    else
+        return wideGcd(a, b);
 }
 
-// Prices are 64-bit whole numbers, or 128-bit ones where every product of a price and a weight
-// that a bound takes still fits in 128 bits (coreItems sees to it).
+// Comparing: whether the search compares the selections of the highest price with a reference
+// (compareWith) instead of looking for the highest price. Prices are 64-bit whole numbers, or
+// 128-bit ones where every product of a price and a weight that a bound takes still fits in 128
+// bits (takesWidePrices).
 template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     using State = std::conditional_t<Comparing, RankedStateOf<Price>, StateOf<Price>>;
 
@@ -627,10 +623,10 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
 
     // Chooses mu and g: of mu = 0 and mu the break item's price per weight rounded down, the
     // one where p - mu w of every item has the larger common divisor g (1 for neither). Up to
-    // three items may be left out of the divisor (a few items apart from a
-    // pattern the others follow): their p - mu w, added in each subset, give the residues modulo
-    // g that a price may have beyond mu times its weight, and they are left out one at a time
-    // while that makes g larger over the residues' count, the spacing of the prices allowed.
+    // three items may be left out of the divisor (a few items apart from a pattern the others
+    // follow, leaveOut): their p - mu w, added in each subset, give the residues modulo g that a
+    // price may have beyond mu times its weight. Of the choices, the one whose g over the count
+    // of its residues (the spacing of the prices allowed) is the largest.
     void chooseDivisor(std::size_t b) {
         const Price candidates[] = {0, p_[b] / w_[b]};
         Wide spacing = 1;
@@ -761,17 +757,12 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         const std::size_t n = w_.size();
         if (n < 5)
             return;
-        std::array<std::size_t, 4> lightest{n, n, n, n}; // by weight
-        for (std::size_t j = 0; j < n; ++j) {
-            std::size_t k = 4;
-            while (k > 0 && (lightest[k - 1] == n || w_[lightest[k - 1]] > w_[j]))
-                --k;
-            if (k < 4) {
-                std::copy_backward(lightest.begin() + std::ptrdiff_t(k), lightest.end() - 1,
-                                   lightest.end());
-                lightest[k] = j;
-            }
-        }
+        std::vector<std::size_t> lightest(n); // the first four by weight
+        std::iota(lightest.begin(), lightest.end(), std::size_t{0});
+        std::partial_sort(lightest.begin(), lightest.begin() + 4, lightest.end(),
+                          [&](std::size_t a, std::size_t b) {
+                              return w_[a] < w_[b] || (w_[a] == w_[b] && a < b);
+                          });
         for (std::size_t k = 0; k < 3; ++k) {
             if (2 * w_[lightest[k]] >= w_[lightest[3]])
                 break;
@@ -875,13 +866,13 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         const std::size_t n = w_.size();
         std::vector<std::int64_t> sorted;
         std::vector<Price> dearest;
-        Wide aim = this->aim();
+        Wide beyond = aim(); // what the counted items must reach with the others taken
         for (std::size_t j = 0; j < n; ++j) {
             if (countOf(j)) {
                 sorted.push_back(w_[j]);
                 dearest.push_back(p_[j]);
             } else {
-                aim -= p_[j];
+                beyond -= p_[j];
             }
         }
         const std::size_t counted = sorted.size();
@@ -895,12 +886,12 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         std::sort(dearest.begin(), dearest.end(), std::greater<>());
         Wide total = 0;
         std::int64_t least = 0;
-        while (std::size_t(least) < counted && total < aim)
+        while (std::size_t(least) < counted && total < beyond)
             total += dearest[std::size_t(least++)];
         std::optional<std::pair<long double, std::int64_t>> fewer, more;
         if (std::size_t(most) < counted && !(fewer = lowestRelaxation(0, 2 * heaviest, most)))
             return;
-        if (least > 0 && total >= aim && lightest > 1 &&
+        if (least > 0 && total >= beyond && lightest > 1 &&
             !(more = lowestRelaxation(1 - lightest, 0, least)))
             return;
         if (fewer && (!more || fewer->first <= more->first)) {
