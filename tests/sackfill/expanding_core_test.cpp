@@ -500,18 +500,29 @@ TEST(ExpandingCore, RoundsTheBoundToTheCommonDivisor) {
         [](std::int64_t w) { return 700 * ((w + 699) / 700); },
         [](std::int64_t w) { return 2 * w + 500; },
     };
+    // n items of a pattern and `apart` items of other prices, the capacity a share of the total.
+    const auto patterned = [&](const auto& price, int n, std::int64_t range, int apart) {
+        Problem problem{{}, 0};
+        std::int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t weight = uniform(1, range);
+            problem.items.push_back({weight, price(weight)});
+            total += weight;
+        }
+        for (int odd = 0; odd < apart; ++odd) {
+            const std::int64_t weight = uniform(1, range);
+            const auto at = problem.items.begin() + uniform(0, n);
+            problem.items.insert(at, {weight, uniform(1, 2 * range)});
+            total += weight;
+        }
+        problem.capacity = total * uniform(3, 7) / 10;
+        return problem;
+    };
     ExpandingCoreLimits small;
     small.work = 8000; // twice the most these take, and below what they take unrounded
     for (const auto& price : prices) {
         for (int round = 0; round < 4; ++round) {
-            Problem problem{{}, 0};
-            std::int64_t total = 0;
-            for (int i = 0; i < 300; ++i) {
-                const std::int64_t weight = uniform(1, 10000);
-                problem.items.push_back({weight, price(weight)});
-                total += weight;
-            }
-            problem.capacity = total * uniform(3, 7) / 10;
+            const Problem problem = patterned(price, 300, 10000, 0);
             const auto result = expandingCore(problem.items, problem.capacity, never, small);
             ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
             EXPECT_EQ(result.price, tablePrice(problem)) << "round " << round;
@@ -522,64 +533,45 @@ TEST(ExpandingCore, RoundsTheBoundToTheCommonDivisor) {
     // have the residues of their subsets beyond it. Against the table.
     for (const auto& price : prices) {
         for (int round = 0; round < 12; ++round) {
-            Problem problem{{}, 0};
-            std::int64_t total = 0;
-            for (int i = 0; i < 100; ++i) {
-                const std::int64_t weight = uniform(1, 3000);
-                problem.items.push_back({weight, price(weight)});
-                total += weight;
-            }
-            for (int odd = 0; odd <= round % 3; ++odd) {
-                const std::int64_t weight = uniform(1, 3000);
-                problem.items.insert(problem.items.begin() + uniform(0, 100),
-                                     {weight, uniform(1, 6000)});
-                total += weight;
-            }
-            problem.capacity = total * uniform(3, 7) / 10;
+            const Problem problem = patterned(price, 100, 3000, 1 + round % 3);
             const auto result = expandingCore(problem.items, problem.capacity, never);
             ASSERT_EQ(result.outcome, Outcome::Proven) << "round " << round;
             EXPECT_EQ(result.price, tablePrice(problem)) << "round " << round;
             expectWitness(problem, result);
         }
     }
-    // Prices 10^4 above weights of up to 10^5 and one light item apart: a few thousand states
-    // prove it, with the divisor that leaves that item out (over a billion without).
-    Problem tied{{}, 0};
-    std::int64_t total = 0;
-    for (int i = 0; i < 10000; ++i) {
-        const std::int64_t weight = uniform(1, 100000);
-        tied.items.push_back({weight, weight + 10000});
-        total += weight;
-    }
-    tied.items.push_back({3, 1});
-    tied.capacity = total / 2;
-    ExpandingCoreLimits some;
-    some.work = 1'000'000;
-    const auto result = expandingCore(tied.items, tied.capacity, never, some);
-    EXPECT_EQ(result.outcome, Outcome::Proven);
-    expectWitness(tied, result);
 }
 
-// Prices 10^4 below weights of 10^4 to 10^5, and one light item apart from them: the bound
-// that counts items leaves that item out, so that lambda can take the weights down to the
-// prices, and a few thousand states prove the highest price (billions with it counted).
-TEST(ExpandingCore, LeavesALightItemOutOfTheCount) {
-    std::mt19937 random(37);
-    Problem problem{{}, 0};
-    std::int64_t total = 0;
-    for (int i = 0; i < 10000; ++i) {
-        const std::int64_t weight =
-            std::uniform_int_distribution<std::int64_t>(10001, 110000)(random);
-        problem.items.push_back({weight, weight - 10000});
-        total += weight;
+// 10 000 items whose prices follow the weights by a constant, and one item apart from them:
+// a few thousand states prove the highest price. Prices above the weights: the divisor leaves
+// that item out (without it, this one takes 520 million states; most draws take some 15 000
+// either way). Prices below, the item light: the bound that counts items leaves it out, so that
+// lambda can take the weights down to the prices (counted, a million states do not prove it).
+TEST(ExpandingCore, OneItemApartFromThePatternLeavesTheBoundsSharp) {
+    struct Case {
+        unsigned seed;
+        std::int64_t lightest, heaviest, above; // weights, and price minus weight
+        IntegerItem apart;
+    };
+    const Case cases[] = {{35, 1, 100000, 10000, {3, 2}}, {37, 10001, 110000, -10000, {10, 3}}};
+    for (const Case& c : cases) {
+        std::mt19937 random(c.seed);
+        Problem problem{{}, 0};
+        std::int64_t total = 0;
+        for (int i = 0; i < 10000; ++i) {
+            const std::int64_t weight =
+                std::uniform_int_distribution<std::int64_t>(c.lightest, c.heaviest)(random);
+            problem.items.push_back({weight, weight + c.above});
+            total += weight;
+        }
+        problem.items.insert(problem.items.begin() + 5000, c.apart);
+        problem.capacity = total / 2;
+        ExpandingCoreLimits some;
+        some.work = 1'000'000;
+        const auto result = expandingCore(problem.items, problem.capacity, never, some);
+        EXPECT_EQ(result.outcome, Outcome::Proven) << "prices " << c.above << " above";
+        expectWitness(problem, result);
     }
-    problem.items.insert(problem.items.begin() + 5000, {10, 3});
-    problem.capacity = total / 2;
-    ExpandingCoreLimits some;
-    some.work = 1'000'000;
-    const auto result = expandingCore(problem.items, problem.capacity, never, some);
-    EXPECT_EQ(result.outcome, Outcome::Proven);
-    expectWitness(problem, result);
 }
 
 // The plain search taken up again each time its work runs out (after 1, 2, 4, ... states
