@@ -1,9 +1,10 @@
 // Times `sackfill --solve` as a process on the hard families: the published instances of Jooken,
 // Leyman and De Causmaecker (2022), read from a folder with their optima, and the generated
 // families of Pisinger (2005): spanner(2, 10) from the uncorrelated, weakly and strongly
-// correlated classes, mstr(3R/10, 2R/10, 6), pceil(3), circle(2/3) and similar weights, for
-// n items, coefficients up to R and the capacity at a percentage of the total weight, seeded;
-// and Todd's subset sums of 30 and 40 items (in Chvátal, "Hard knapsack problems", 1980).
+// correlated classes, mstr(3R/10, 2R/10, 6), pceil(3), circle(2/3) and similar weights, and
+// prices w + floor(sqrt(w)), where the selections of the highest price are many, for n items,
+// coefficients up to R and the capacity at a percentage of the total weight, seeded; and Todd's
+// subset sums of 30 and 40 items (in Chvátal, "Hard knapsack problems", 1980).
 // One row per problem: sackfill's time and peak resident MB, and whether its selection fits and
 // reaches the highest price: the published optimum, or the price of a dynamic program over the
 // capacity in a child process when that is affordable, or else the expanding core's proven
@@ -19,7 +20,8 @@
 //            SACKFILL
 //
 // --limit: seconds before sackfill is killed (default 60); --family: only the families whose
-// name starts with PREFIX ("jooken", "spanner", "mstr", "pceil", "circle", "similar", "todd");
+// name starts with PREFIX ("jooken", "spanner", "mstr", "pceil", "circle", "similar",
+// "sqrt-above", "todd");
 // --sizes: item counts (default 1000,10000); --ranges: exponents of R (default 3,4,5,6,7);
 // --percents: capacities (default 30,50,70); --jooken: the folder of the published instances
 // with optima.tsv (without it, that family is skipped); --no-process, --no-core: leave out

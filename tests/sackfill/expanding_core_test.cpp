@@ -646,8 +646,16 @@ TEST_P(ExpandingCoreFamily, StopsAtEveryLookWithTheSelectionOfItsPrice) {
     ExpandingCoreLimits comparing = pairing; // the comparisons are dear where ties are many
     comparing.work = 200'000;
     for (int round = 0; round < 2; ++round) {
-        const Problem problem = GetParam().draw(150, 1'000'000, random);
-        const auto proven = expandingCore(problem.items, problem.capacity, never);
+        // Each stop runs the search again up to it: where ties make the proof merge more than a
+        // million states, fewer items.
+        Problem problem;
+        ExpandingCoreResult proven;
+        for (int n = 150;; n /= 2) {
+            problem = GetParam().draw(n, 1'000'000, random);
+            proven = expandingCore(problem.items, problem.capacity, never);
+            if (proven.work <= 1'000'000 || n < 20)
+                break;
+        }
         ASSERT_EQ(proven.outcome, Outcome::Proven) << "round " << round;
         const auto byRatio = byDecreasingPricePerWeight(problem.items);
         using Run = std::function<ExpandingCoreResult(const ExpandingCoreLimits&)>;

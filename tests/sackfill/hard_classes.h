@@ -1,7 +1,8 @@
 #pragma once
 
 // Generated families of knapsack problems on which bounds from the linear relaxation say little,
-// as Pisinger describes them ("Where are the hard knapsack problems?", 2005), seeded, in whole
+// as Pisinger describes them ("Where are the hard knapsack problems?", 2005), and one of our own
+// where nearly every selection of the highest price ties with many others, seeded, in whole
 // numbers: for the benchmarks and for the tests' small problems.
 
 #include "problem_classes.h"
@@ -21,12 +22,13 @@ enum class HardKind {
     ProfitCeiling,       // price 3 * ceil(w / 3)
     Circle,              // price 2/3 * sqrt(4R^2 - (w - 2R)^2), rounded down
     SimilarWeights,      // weights 100000 .. 100100, prices 1 .. 1000 (R is not used)
+    SquareRootAbove,     // price w + floor(sqrt(w)): a bonus that grows ever slower, many ties
 };
 
 inline constexpr HardKind hardKinds[] = {HardKind::SpannerUncorrelated, HardKind::SpannerWeak,
                                          HardKind::SpannerStrong,       HardKind::MultipleStrong,
                                          HardKind::ProfitCeiling,       HardKind::Circle,
-                                         HardKind::SimilarWeights};
+                                         HardKind::SimilarWeights,      HardKind::SquareRootAbove};
 
 inline const char* hardKindName(HardKind k) {
     switch (k) {
@@ -44,6 +46,8 @@ inline const char* hardKindName(HardKind k) {
         return "circle";
     case HardKind::SimilarWeights:
         return "similar";
+    case HardKind::SquareRootAbove:
+        return "sqrt-above";
     }
     return "";
 }
@@ -100,6 +104,9 @@ inline HardProblem drawHardProblem(HardKind kind, int n, std::int64_t range, int
             case HardKind::SimilarWeights:
                 w = uniform(100000, 100100);
                 p = uniform(1, 1000);
+                break;
+            case HardKind::SquareRootAbove:
+                p = w + static_cast<std::int64_t>(std::floor(std::sqrt(double(w))));
                 break;
             default:
                 break;
