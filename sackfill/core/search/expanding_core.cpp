@@ -1325,14 +1325,22 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     // the number of marked records before it, plus one: no table as long as the records.
     // Returns false where it saw the stop flag.
     bool cleanUp(bool shrink = false) {
+        // Every pass over records, states or listed states looks at the stop flag: a gigabyte of
+        // records takes longer than a stop may. Until the records move, a stop leaves them as
+        // they are.
         const std::size_t words = changes_.size() / 64 + 1;
-        marks_.assign(words, 0);
+        marks_.clear();
+        while (marks_.size() < words) {
+            if (stopped())
+                return false;
+            marks_.resize(std::min(words, marks_.size() + (std::size_t{1} << 20)));
+        }
         const auto marked = [&](std::uint32_t u) { return marks_[u / 64] >> (u % 64) & 1; };
         const auto mark = [&](std::uint32_t u) {
             for (; u != 0 && !marked(u); u = changes_.before(u))
                 marks_[u / 64] |= std::uint64_t{1} << (u % 64);
         };
-        // Marking walks memory at random: a stop leaves the records as they are.
+        // Marking walks memory at random: it looks at the flag more often.
         for (std::size_t k = 0; k < states_.size(); ++k) {
             if (k % 4096 == 4095 && stopped())
                 return false;
@@ -1354,9 +1362,13 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
             else
                 a.kept = none;
         }
-        ranks_.assign(words, 0);
-        for (std::size_t w = 1; w < words; ++w)
+        ranks_.resize(words);
+        ranks_[0] = 0;
+        for (std::size_t w = 1; w < words; ++w) {
+            if (w % 65536 == 0 && stopped())
+                return false;
             ranks_[w] = ranks_[w - 1] + bitCount(marks_[w - 1]);
+        }
         const auto place = [&](std::uint32_t u) -> std::uint32_t {
             if (u == 0)
                 return 0;
@@ -1380,15 +1392,23 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         }
         for (Reached& r : reached_)
             r.change = place(r.change);
-        std::erase_if(alternatives_, [](const Alternative& a) { return a.kept == none; });
-        for (Alternative& a : alternatives_) {
+        // The listed states whose records are kept move up, in their order.
+        std::size_t listed = 0;
+        for (std::size_t i = 0; kept && i < alternatives_.size(); ++i) {
+            if (i % 65536 == 0 && stopped())
+                break;
+            Alternative a = alternatives_[i];
+            if (a.kept == none)
+                continue;
             a.kept = place(a.kept);
             a.change = place(a.change);
+            alternatives_[listed++] = a;
         }
         if (!kept || stopped()) {
             stoppedInCleanUp_ = true;
             return false;
         }
+        alternatives_.resize(listed);
         cleanUpAt_ = std::max(limits_.firstCleanUp, std::size_t{4} * *kept);
         keptAtCleanUp_ = *kept;
         listedAtCleanUp_ = alternatives_.size();
