@@ -178,6 +178,17 @@ template <typename Price> Price greatestCommonDivisor(Price a, Price b) {
         return wideGcd(a, b);
 }
 
+// Memory is given back on a thread of its own where there is much of it: giving back a
+// gigabyte takes a tenth of a second, longer than a stop may wait. So goes the core's memory
+// after a stop, and a list of states that the next step outgrows.
+template <typename Held> void release(Held held) {
+    try {
+        std::thread([held = std::move(held)] {}).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the memory goes back here.
+    }
+}
+
 // Comparing: whether the search compares the selections of the highest price with a reference
 // (compareWith) instead of looking for the highest price. Prices are 64-bit whole numbers, or
 // 128-bit ones where every product of a price and a weight that a bound takes still fits in 128
@@ -404,7 +415,7 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
             if (!Comparing && states_.size() >= pairedAt_ && pairWithOutsideItems())
                 break;
         }
-        return outcome;
+        return droppedAtStop_ ? Outcome::Stopped : outcome;
     }
 
     // The run of compareWith: the break item is b, the items before it weigh weight and are
@@ -995,9 +1006,24 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         newBest(); // the paired selection is counted when the core forms it
         setNeed();
         bestChange_ = changes_.add(pairedWith, pairedState);
-        // The states whose bound no longer beats the better price leave.
-        std::erase_if(states_, [&](const State& s) { return !keep(s); });
+        dropStatesThatCannotBeat();
         return firstReaching_;
+    }
+
+    // The states whose bound no longer beats the best price leave. The pass over them (up to
+    // a gigabyte) looks at the stop flag: after a stop, the states not yet looked at go too,
+    // and the search ends as stopped, not as proven as an empty list would say (grow).
+    void dropStatesThatCannotBeat() {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < states_.size(); ++k) {
+            if (k % 65536 == 0 && stopped()) {
+                droppedAtStop_ = true;
+                break;
+            }
+            if (keep(states_[k]))
+                states_[kept++] = states_[k];
+        }
+        states_.resize(kept);
     }
 
     // The memory the states and their changes hold. A list takes its room from the system as
@@ -1061,6 +1087,9 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         // size instead of taking fresh memory at every step.
         next_.clear();
         if (next_.capacity() < 2 * count) {
+            constexpr std::size_t muchMemory = std::size_t{1} << 26; // some 7 ms to give back
+            if (next_.capacity() * sizeof(State) >= muchMemory)
+                release(std::move(next_));
             next_ = std::vector<State>();
             next_.reserve(3 * count);
             nextTouched_ = 0;
@@ -1235,7 +1264,7 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
         ties_.resume = false;
         stopListing();
         setNeed();
-        std::erase_if(states_, [&](const State& s) { return !keep(s); });
+        dropStatesThatCannotBeat();
     }
 
     // Marks kept shared, as dominance dropped the state `dropped` of the same price for it (with
@@ -1434,6 +1463,7 @@ template <bool Comparing, typename Price = std::int64_t> class ExpandingCore {
     // Set where a stop came while a clean-up moved the records; bestItems_ then holds the items
     // that the best selection changes.
     bool stoppedInCleanUp_ = false;
+    bool droppedAtStop_ = false; // a stop came while states left (dropStatesThatCannotBeat)
     std::vector<std::uint32_t> bestItems_;
     std::uint64_t work_ = 0; // states merged
     std::vector<State> states_;
@@ -1655,16 +1685,6 @@ std::vector<std::vector<char>> inItemOrder(const std::vector<std::vector<char>>&
         for (std::size_t k = 0; k < order.size(); ++k)
             flags[s][order[k]] = selections[s][k];
     return flags;
-}
-
-// After a stop, the core's memory (up to the budget) is given back on a thread of its own:
-// giving back a gigabyte takes longer than a stop may.
-template <typename Core> void release(std::unique_ptr<Core> core) {
-    try {
-        std::thread([held = std::move(core)] {}).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the memory goes back here.
-    }
 }
 
 template <typename Price>
